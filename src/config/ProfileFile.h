@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// One profile (INI) file, addressed by its full path. Constructing it touches
+// no file and never fails; every read opens the file anew and every write
+// reaches the disk before it returns, so nothing is cached between calls.
+// The file is read and written in the Windows-1252 code page.
+class ProfileFile {
+public:
+    explicit ProfileFile(const QString& fullPath);
+
+    const QString& path() const { return m_path; }
+
+    // The stored value, or defaultValue when the file, section or key is missing.
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
+
+    // Decimal, or hexadecimal after "0x"; defaultValue when missing or no number.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+
+    // Creates or replaces the entry; throws AppError("Unable to write to <path>")
+    // when the platform refuses the write, leaving the file as it was.
+    void writeString(const QString& section, const QString& key, const QString& value);
+
+    // True for an existing file; a folder does not count.
+    static bool fileExists(const QString& fullPath);
+
+    // Removes the file; a missing file is no error.
+    static void deleteFile(const QString& fullPath);
+
+private:
+    QString m_path;
+};
