@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -293,9 +294,9 @@ void TestSavesWine::failedTestWritesNothing() {
 
 void TestSavesWine::heldFileIsWaitedFor_data() {
     QTest::addColumn<QString>("sharing"); // what the holder lets others do
-    QTest::addColumn<bool>("released");   // 4 s after Alt+C, or never
+    QTest::addColumn<bool>("released");   // during the save, or never
     for (const char* sharing : {"none", "read", "readwrite"}) {
-        QTest::addRow("sharing %s, released 4 s after Alt+C", sharing) << sharing << true;
+        QTest::addRow("sharing %s, released during the save", sharing) << sharing << true;
         QTest::addRow("sharing %s, held for good", sharing) << sharing << false;
     }
 }
@@ -303,7 +304,10 @@ void TestSavesWine::heldFileIsWaitedFor_data() {
 // Another program (hold_file.exe) holds "ruv.ini" from just before Alt+C: a save
 // waits for it, whether the hold keeps out the read that comes first or only the
 // replace, and writes once it lets go; a hold for good ends the save with a box
-// that says the file is in use, and the file stays as it was.
+// that says the file is in use, and the file stays as it was. The holder lets go
+// 300 ms after the tester closes, from the events the save lets through while it
+// waits (the windows keep painting): before the save's last line, which proves
+// that the save was still running, held up, when the file was let go.
 void TestSavesWine::heldFileIsWaitedFor() {
     QFETCH(QString, sharing);
     QFETCH(bool, released);
@@ -321,9 +325,22 @@ void TestSavesWine::heldFileIsWaitedFor() {
         holder.waitForFinished();
     };
     const auto onFailure = qScopeGuard(letGo);
-    holder.start(QStringLiteral(HOLD_FILE), {ini(), released ? "4000" : "forever", sharing});
+    holder.start(QStringLiteral(HOLD_FILE), {ini(), released ? "stdin" : "forever", sharing});
     QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    bool letGoDuringTheSave = false;
+    if (released) {
+        m_recorder.onModal = [&, shown = m_recorder.onModal](QDialog& window) {
+            const int result = shown(window);
+            QTimer::singleShot(300, [&] {
+                holder.write("\n");
+                holder.waitForBytesWritten(10000);
+                letGoDuringTheSave = !saveEnded();
+                m_steps << QStringLiteral("let go %1").arg(m_clock.elapsed());
+            });
+            return result;
+        };
+    }
 
     pressConcluir();
 
@@ -332,19 +349,17 @@ void TestSavesWine::heldFileIsWaitedFor() {
           qPrintable(m_steps.join(", ")), qPrintable(boxes().join(" | ")));
     letGo();
     if (released) {
+        QVERIFY(letGoDuringTheSave);
         QCOMPARE(boxes(), QStringList{});
         QVERIFY(logText().endsWith("\n\n" + succeeded));
         QCOMPARE(FileBytes::read(ini()), FileBytes::iniText(mainSections(
                                              "127.0.0.1", workstationLibrary, "GDS32.DLL", port)));
         return;
     }
-    // Wine's Restart Manager names no holder; Windows' names "hold_file.exe".
-    const QString text =
-        "Não foi possível gravar o arquivo \"" + ini() + "\": o arquivo está em uso por ";
-    QCOMPARE(boxes().size(), 1);
-    QVERIFY2(boxes().first() == text + "outro programa." ||
-                 boxes().first() == text + "hold_file.exe.",
-             qPrintable(boxes().first()));
+    // Wine's Restart Manager names no holder (tst_atomicfile holdersAreNamed shows
+    // the naming).
+    QCOMPARE(boxes(), QStringList{"Não foi possível gravar o arquivo \"" + ini() +
+                                  "\": o arquivo está em uso por outro programa."});
     QCOMPARE(FileBytes::read(ini()), stored);
 }
 
