@@ -41,16 +41,17 @@ const QString succeeded = QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.");
 const QString failed = QStringLiteral("CONEXÃO FALHOU.");
 
 // Section "RUV" and "PUX" of a main save from the keys typed by these tests:
-// both databases in the installation's data folder on a Linux server, the
-// program's folder as the shared one, the other fields as a new screen has them.
+// both databases in the installation's data folder on a Linux server (the main
+// one in `database` when given), the program's folder as the shared one, the
+// other fields as a new screen has them.
 QStringList mainSections(const QString& server, const QString& library, const QString& libraryName,
-                         const QString& port) {
+                         const QString& port, const QString& database = data) {
     return {"[RUV]",
             "Servidor=" + server,
             "ServidorTabDef=" + server,
             "SO_Servidor=LINUX",
             "SO_ServidorTabDef=LINUX",
-            "Caminho_Base_Dados=" + data,
+            "Caminho_Base_Dados=" + database,
             "Caminho_TabDef=" + data,
             "Caminho_Cidades=",
             "Diretorio_Servidor=" + programFolder,
@@ -85,6 +86,7 @@ private slots:
     void failedTestWritesNothing();
     void heldFileIsWaitedFor_data();
     void heldFileIsWaitedFor();
+    void accentedDataFolderThroughTheWindowsClient();
     void attachmentsSaveWritesItsSection();
     void libraryOfTheOtherArchitectureLeavesTheServiceAlone();
     void localSaveMovesTheServer();
@@ -361,6 +363,29 @@ void TestSavesWine::heldFileIsWaitedFor() {
     QCOMPARE(boxes(), QStringList{"Não foi possível gravar o arquivo \"" + ini() +
                                   "\": o arquivo está em uso por outro programa."});
     QCOMPARE(FileBytes::read(ini()), stored);
+}
+
+// Operators' folders often have accents: the main database lies in "Dados do
+// Município" on the server. The program names it to the Windows client in the
+// system's ANSI code page, which the client sends on in UTF-8 (the stand-in does
+// as Firebird 3's Windows client does), and the server opens it.
+void TestSavesWine::accentedDataFolderThroughTheWindowsClient() {
+    const QString port = m_server.port();
+    const QString accented = QStringLiteral(SAVES_ACCENTED_DATA);
+    openScreen();
+    typeFolders(accented);
+    typeTcpIp(port);
+
+    pressConcluir();
+
+    QCOMPARE(boxes(), QStringList{});
+    QVERIFY2(logText().startsWith("Aguarde... Verificando Usuário...\nConectado em 127.0.0.1/" +
+                                  port + ':' + accented + "SGB_DADOS/RUVDADOS.FDB Tempo: "),
+             qPrintable(logText()));
+    QVERIFY(logText().endsWith("\n\n" + succeeded));
+    QCOMPARE(FileBytes::read(ini()),
+             FileBytes::iniText(
+                 mainSections("127.0.0.1", workstationLibrary, "GDS32.DLL", port, accented)));
 }
 
 // Section "RUV_ANEXO" after the sections already in the file, which stay as they
