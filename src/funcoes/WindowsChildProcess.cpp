@@ -136,7 +136,7 @@ bool Child::start(const Start& start) {
 // In the job before its first instruction: started suspended, then let go.
 bool Child::startProcess(const Start& start, HANDLE output) {
     STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.cb = sizeof startup.StartupInfo;
     if (start.showState >= 0) {
         startup.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
         startup.StartupInfo.wShowWindow = WORD(start.showState);
@@ -149,6 +149,7 @@ bool Child::startProcess(const Start& start, HANDLE output) {
         startup.lpAttributeList = inherited.emplace(output).list();
         if (!startup.lpAttributeList)
             return failed();
+        startup.StartupInfo.cb = sizeof startup;
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
     // CreateProcessW may write into the command line, so it gets a copy of its own.
