@@ -270,9 +270,11 @@ void TestAtomicFile::halfDoneReplaceLeavesAWholeFile() {
                  "Não foi possível gravar o arquivo \"" + ini() + "\": " + reason + ".");
     QCOMPARE(FileBytes::read(ini()), contents);
     QCOMPARE(attributes(ini()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+    // What another program holds cannot be deleted: the holder's copy stays.
     if (!replacementHeld)
         QCOMPARE(folder(), QStringList{"ruv.ini"});
-    QVERIFY(folder().filter(".old").isEmpty());
+    if (!backupHeld)
+        QVERIFY(folder().filter(".old").isEmpty());
 }
 
 // Neither file can be moved into place nor the old one copied back (another
