@@ -61,7 +61,12 @@ bool refusedOrDone(const QFileInfo& info, const QString& target, WriteError* why
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, WriteError* why) {
     const QFileInfo info(path);
     const QString file = target(info);
-    return refusedOrDone(info, file, why, [&](int& error) { return replace(file, bytes, error); });
+    QString oldContentsAt;
+    const bool written = refusedOrDone(
+        info, file, why, [&](int& error) { return replace(file, bytes, error, oldContentsAt); });
+    if (why && !oldContentsAt.isEmpty())
+        why->setOldContentsAt(oldContentsAt);
+    return written;
 }
 
 std::optional<WriteError> AtomicFile::refusal(const QString& path) {

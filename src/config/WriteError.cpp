@@ -1,6 +1,7 @@
 #include "config/WriteError.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 
 WriteError WriteError::fromFile(const QFileDevice& file) {
     return WriteError(file.error() == QFileDevice::PermissionsError ? Reason::Permission
@@ -31,5 +32,11 @@ QString WriteError::reasonText() const {
 }
 
 QString WriteError::text(const QString& path) const {
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(path, reasonText());
+    QString text =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(path, reasonText());
+    if (!m_oldContentsAt.isEmpty())
+        text += QStringLiteral(" O arquivo não pôde ser reposto: o conteúdo anterior dele ficou em "
+                               "\"%1\"; renomeie esse arquivo para \"%2\".")
+                    .arg(m_oldContentsAt, QFileInfo(path).fileName());
+    return text;
 }

@@ -1,4 +1,6 @@
 #include "funcoes/Platform.h"
+#include "funcoes/WindowsChildProcess.h"
+#include "funcoes/WindowsConsoleWriter.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -57,23 +59,17 @@ platform::FileVersion platform::executableFileVersion() {
 
 namespace {
 
-bool createProcess(const QString& commandLine, const QString& workingFolder, int showState,
-                   PROCESS_INFORMATION& process) {
-    // CreateProcessW may write into the command line, so it gets a copy of its own.
-    std::wstring line = commandLine.toStdWString();
-    const std::wstring folder = workingFolder.toStdWString();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = WORD(showState);
-    return ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
-                            CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr,
-                            folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-}
-
-void release(const PROCESS_INFORMATION& process) {
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+// The service tool and the other programs the screens start, in a console of
+// their own: left to finish their work whatever becomes of this program.
+WindowsChildProcess::Start tool(const QString& commandLine, const QString& workingFolder,
+                                int showState) {
+    WindowsChildProcess::Start start;
+    start.commandLine = commandLine;
+    start.workingFolder = workingFolder;
+    start.creationFlags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS;
+    start.showState = showState;
+    start.atDeadline = WindowsChildProcess::AtDeadline::Leave;
+    return start;
 }
 
 } // namespace
@@ -81,36 +77,31 @@ void release(const PROCESS_INFORMATION& process) {
 bool platform::startProcess(const QString& /*programFile: named by the command line*/,
                             const QString& commandLine, const QString& workingFolder, int showState,
                             bool wait) {
-    PROCESS_INFORMATION process{};
-    if (!createProcess(commandLine, workingFolder, showState, process))
-        return false;
-    if (wait)
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-    release(process);
-    return true;
+    return WindowsChildProcess::run(tool(commandLine, workingFolder, showState),
+                                    wait ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                         : QDeadlineTimer(0))
+               .end != WindowsChildProcess::Outcome::End::NotStarted;
 }
 
 platform::ProcessEnd
 platform::startProcessWithin(const QString& /*programFile*/, const QString& commandLine,
                              const QString& workingFolder, int showState, int timeoutMs,
                              const std::function<void()>& whileWaiting, int* exitCode) {
-    PROCESS_INFORMATION process{};
-    if (!createProcess(commandLine, workingFolder, showState, process))
+    using End = WindowsChildProcess::Outcome::End;
+    const WindowsChildProcess::Outcome child = WindowsChildProcess::run(
+        tool(commandLine, workingFolder, showState), QDeadlineTimer(timeoutMs), whileWaiting);
+    switch (child.end) {
+    case End::NotStarted:
         return ProcessEnd::NotStarted;
-    const ULONGLONG deadline = ::GetTickCount64() + ULONGLONG(timeoutMs);
-    ProcessEnd end = ProcessEnd::Ended;
-    while (::WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
-        if (::GetTickCount64() >= deadline) {
-            end = ProcessEnd::StillRunning;
-            break;
-        }
-        whileWaiting();
+    case End::Ended:
+        if (exitCode)
+            *exitCode = int(child.exitCode);
+        return ProcessEnd::Ended;
+    case End::LeftRunning:
+    case End::Killed:
+        break;
     }
-    DWORD code = 0;
-    if (exitCode && end == ProcessEnd::Ended && ::GetExitCodeProcess(process.hProcess, &code))
-        *exitCode = int(code);
-    release(process);
-    return end;
+    return ProcessEnd::StillRunning;
 }
 
 // Windows ends a program through its window messages or TerminateProcess, which
@@ -196,8 +187,9 @@ void platform::writeStandard(StandardStream stream, const QString& text) {
     const HANDLE handle = ::GetStdHandle(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD mode = 0;
     if (handle && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
-        DWORD written = 0;
-        ::WriteConsoleW(handle, text.utf16(), DWORD(text.size()), &written, nullptr);
+        // One a stream: output and error end apart.
+        static WindowsConsoleWriter consoles[2];
+        consoles[output ? 0 : 1].write(handle, text);
         return;
     }
     const QByteArray bytes = text.toUtf8();

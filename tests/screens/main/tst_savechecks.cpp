@@ -25,8 +25,20 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#ifdef Q_OS_WIN
+#include "config/WindowsFileCalls.h"
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+// A write-protected disk, as Windows refuses a deletion there; no such disk can
+// be made in a test, so the store's deletion meets the refusal through its seam.
+BOOL WINAPI writeProtectedDeletion(LPCWSTR) {
+    ::SetLastError(ERROR_WRITE_PROTECT);
+    return FALSE;
+}
+#endif
 
 const QString pingFailed =
     QStringLiteral("Impossível Continuar, o teste de Conexão com o Servidor Falhou.\rAcione seu "
@@ -574,7 +586,9 @@ void TestSaveChecks::undeletableCopyEndsTheMainSave_data() {
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only copy")
         << false << "o usuário não tem permissão de acesso ao arquivo ou à pasta dele";
+#ifndef Q_OS_WIN
     if (Tmpfs::supported())
+#endif
         QTest::newRow("read-only disk") << true << "o disco está somente para leitura";
 }
 
@@ -588,8 +602,10 @@ void TestSaveChecks::undeletableCopyEndsTheMainSave() {
     const QString app = dir() + "/app";
     QVERIFY(QDir(dir()).mkdir("app"));
     std::optional<Tmpfs> disk;
+#ifndef Q_OS_WIN
     if (readOnlyDisk)
         QVERIFY(disk.emplace(app).mounted());
+#endif
     ExecutableFolder::setForTesting(app + u'/');
     const QByteArray stored = "[RUV]\r\nServidor=antigo\r\n";
     FileBytes::write(app + "/ruv.ini", stored);
@@ -597,8 +613,14 @@ void TestSaveChecks::undeletableCopyEndsTheMainSave() {
     const auto writable = qScopeGuard([&] {
         QFile::setPermissions(app + "/ruv.dat", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     });
+#ifdef Q_OS_WIN
+    const auto systemCalls = qScopeGuard([] { WindowsFileCalls::current() = WindowsFileCalls(); });
+    if (readOnlyDisk)
+        WindowsFileCalls::current().remove = writeProtectedDeletion;
+#else
     if (readOnlyDisk)
         QVERIFY(disk->remountReadOnly());
+#endif
     else
         QVERIFY(QFile::setPermissions(app + "/ruv.dat", QFileDevice::ReadOwner));
     const QByteArray conf = m_tool->conf();
