@@ -29,6 +29,7 @@ bool CheckCommand::asked(int argc, char* argv[]) {
 int CheckCommand::run(int argc, char* argv[]) {
     platform::attachParentConsole();
     platform::endOnTerminationRequest();
+    platform::keepRunningWhenOutputCloses();
     // The calls into the client library wait in an event loop; no GUI is started.
     QCoreApplication app(argc, argv);
     platform::prepareCharacterHandling();

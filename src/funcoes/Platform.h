@@ -99,4 +99,9 @@ enum class StandardStream { Output, Error };
 // byte-order mark, which scripts and the JSON readers expect.
 void writeStandard(StandardStream stream, const QString& text);
 
+// A reader that goes away before the output ends ("parvel --check | head -1")
+// ends the output, not the program: the writes fail, and the program goes on to
+// its end and its exit status. Called once, at the command's start.
+void keepRunningWhenOutputCloses();
+
 } // namespace platform

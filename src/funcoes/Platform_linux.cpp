@@ -246,6 +246,12 @@ void platform::writeStandard(StandardStream stream, const QString& text) {
     std::fflush(file);
 }
 
+// Without this the system ends the program (SIGPIPE) at the first write after
+// the reader has gone; ignored, the write fails with EPIPE.
+void platform::keepRunningWhenOutputCloses() {
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
 bool platform::mayControlServices() {
     return true;
 }

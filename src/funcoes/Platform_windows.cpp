@@ -196,3 +196,6 @@ void platform::writeStandard(StandardStream stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
     std::fflush(file);
 }
+
+// A write to a pipe whose reader has gone fails; no signal ends the program.
+void platform::keepRunningWhenOutputCloses() {}
