@@ -109,6 +109,16 @@ void FirebirdSession::addUser(const QString& serviceName, const FirebirdLogin& l
     detachService();
 }
 
+FirebirdServiceManager::Use FirebirdSession::serverUse(const QString& serviceName,
+                                                       const FirebirdLogin& login) {
+    attachService(serviceName, login);
+    auto use = std::make_shared<FirebirdServiceManager::Use>();
+    run(QStringLiteral("a leitura das conexões do servidor"),
+        [use](Objects& objects) { *use = objects.service->use(); });
+    detachService();
+    return *use;
+}
+
 bool FirebirdSession::serverAnswers(const QString& serviceName, const FirebirdLogin& login,
                                     const QDeadlineTimer& deadline) {
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firebird/FirebirdLogin.h"
+#include "firebird/FirebirdServiceManager.h"
 #include "firebird/FirebirdWorker.h"
 
 #include <QDeadlineTimer>
@@ -33,6 +34,9 @@ public:
     // Attach, add, detach.
     void addUser(const QString& serviceName, const FirebirdLogin& login, const QString& name,
                  const QString& password);
+
+    // Attach, ask the server how it is used, detach.
+    FirebirdServiceManager::Use serverUse(const QString& serviceName, const FirebirdLogin& login);
 
     // Whether a Firebird server answers at `serviceName`, within `deadline` too:
     // an attach or a login refused by its service manager proves one; a peer

@@ -8,13 +8,31 @@
 
 // A shell script. Its server is fake_server (built with the tests), which
 // holds "<folder>.lock" for as long as it runs: "stop" kills it and waits for
-// the lock, by which time its port is closed. The port is read from the file as
+// the lock, by which time its port is closed; the service counts as stopped from
+// the moment the stop begins. The port is read from the file as
 // the server reads it. A failure listed in "<folder>.fail" is taken off the
-// list as it happens.
+// list as it happens; the work a command leaves running behind it is noted in
+// "<folder>.hung", so that the destructor ends it.
 bool FakeServiceTool::installTool() const {
     const QString tool = m_folder + "/instsvc.exe";
     QByteArray script = R"SH(#!/bin/sh
 F='FOLDER'
+stop() {
+    [ -s "$F.pid" ] || return 3
+    mv "$F.pid" "$F.stopping"
+    kill -9 "$(cat "$F.stopping")"
+    flock "$F.lock" true
+    rm -f "$F.stopping"
+}
+start() {
+    [ -s "$F.pid" ] && return 3
+    port=$(sed -n 's/^[[:blank:]]*RemoteServicePort[[:blank:]]*=[[:blank:]]*\([0-9]*\).*/\1/Ip' "$F/firebird.conf" | tail -n1)
+    'SERVER' "${port:-3050}" "$F.lock" >"$F.pid" || { rm -f "$F.pid"; return 3; }
+}
+later() {
+    ( sleep "$1"; "$2" ) >/dev/null 2>&1 &
+    echo $! >>"$F.hung"
+}
 echo "$1" >>"$F.log"
 how=$(sed -n "s/^$1 //p" "$F.fail" 2>/dev/null | head -n1)
 if [ -n "$how" ]; then
@@ -23,18 +41,13 @@ if [ -n "$how" ]; then
     refuse) exit 3 ;;
     pretend) exit 0 ;;
     hang) echo $$ >>"$F.hung"; exec sleep 600 ;;
+    late) later 2 "$1"; exit 0 ;;
+    early) later 1 "$1"; exit 0 ;;
+    slow) sleep 4 ;;
     esac
 fi
 case "$1" in
-stop)
-    [ -s "$F.pid" ] || exit 3
-    kill -9 "$(cat "$F.pid")"
-    flock "$F.lock" true
-    rm -f "$F.pid" ;;
-start)
-    [ -s "$F.pid" ] && exit 3
-    port=$(sed -n 's/^[[:blank:]]*RemoteServicePort[[:blank:]]*=[[:blank:]]*\([0-9]*\).*/\1/Ip' "$F/firebird.conf" | tail -n1)
-    'SERVER' "${port:-3050}" "$F.lock" >"$F.pid" || { rm -f "$F.pid"; exit 3; } ;;
+stop|start) "$1" ;;
 *) exit 2 ;;
 esac
 )SH";

@@ -572,8 +572,7 @@ void TestSaveChecks::serviceRestartOfBothSaves() {
 void TestSaveChecks::undeletableCopyEndsTheMainSave_data() {
     QTest::addColumn<bool>("readOnlyDisk");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("read-only copy")
-        << false << "o usuário não tem permissão de acesso ao arquivo ou à pasta dele";
+    QTest::newRow("read-only copy") << false << "o arquivo está marcado como somente leitura";
     if (Tmpfs::supported())
         QTest::newRow("read-only disk") << true << "o disco está somente para leitura";
 }
@@ -667,8 +666,8 @@ void TestSaveChecks::localRestartLeavesTheServerRunning_data() {
                untouched;
     QTest::newRow("firebird.conf read-only")
         << portLine << true << QStringList{} << QStringList{} << "<old>" << QByteArray()
-        << "Não foi possível gravar o arquivo \"<conf>\": o usuário não tem permissão de acesso "
-           "ao arquivo ou à pasta dele." +
+        << "Não foi possível gravar o arquivo \"<conf>\": o arquivo está marcado como somente "
+           "leitura." +
                untouched;
     QTest::newRow("service tool missing")
         << portLine << false << QStringList{"no tool"} << QStringList{} << "<old>" << QByteArray()
