@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -80,18 +83,36 @@ struct Places {
     }
 };
 
-// The process that began a restart, for the row that kills it: this program run
-// with "--comeca PASTA PORTA", answering "Sim" to the question.
-int beginAndWait(int argc, char** argv) {
+// A process of its own that begins a restart, answering "Sim" to the question:
+// this program run with "--comeca PASTA PORTA", which prints the boxes it was
+// shown as a JSON array, then, with "espera", waits to be killed.
+int beginInAProcessOfItsOwn(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
     RecordingDialogService boxes;
     boxes.questionAnswers = {true};
     setDialogs(&boxes);
-    LocalRestart restart(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), false,
-                         [](const QString&) {});
+    QStringList shown;
+    boxes.onRecord = [&](const QString& kind) {
+        shown << kind + ": " + boxes.entries.last().text;
+    };
+    LocalRestart restart(arguments[2], arguments[3], false, [](const QString&) {});
     restart.begin();
-    for (;;)
+    std::printf("%s\n", QJsonDocument(QJsonArray::fromStringList(shown)).toJson(
+                            QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    for (; arguments.size() > 4;)
         QThread::sleep(60);
+    return 0;
+}
+
+// The boxes such a process printed.
+QStringList boxesShownBy(QProcess& process) {
+    QStringList shown;
+    const QJsonArray printed = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    for (const QJsonValue& box : printed)
+        shown << box.toString();
+    return shown;
 }
 
 } // namespace
@@ -109,6 +130,9 @@ private slots:
     void withoutRightsNothingIsTouched_data();
     void withoutRightsNothingIsTouched();
     void noPortStopsNothing();
+#ifndef Q_OS_WIN
+    void anOrdinaryUserIsSentToAnAdministrator();
+#endif
     void restartSurvivesTheProcessThatBeganIt();
 
 private:
@@ -517,6 +541,34 @@ void TestLocalRestart::noPortStopsNothing() {
     QCOMPARE(m_boxes.entries.size(), 0);
 }
 
+#ifndef Q_OS_WIN
+// The rights check for real: an ordinary user (nobody) before a firebird.conf
+// that root owns. Under Wine every user is an administrator; there the refusal is
+// the rights check's answer for tests.
+void TestLocalRestart::anOrdinaryUserIsSentToAnAdministrator() {
+    install({}, true);
+    for (const QString& folder : {m_dir->path(), m_places.dll})
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    QProcess user;
+    user.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                           QCoreApplication::applicationFilePath(), "--comeca", m_places.dll,
+                           m_places.newPort});
+    QVERIFY(user.waitForFinished(60000));
+    QCOMPARE(user.exitCode(), 0);
+
+    QCOMPARE(boxesShownBy(user),
+             QStringList{m_places("warning: Para reiniciar o serviço do Firebird e alterar a porta "
+                                  "em \"<conf>\", o Parvel precisa ser executado como "
+                                  "administrador.\rFeche o Parvel e abra-o com \"Executar como "
+                                  "administrador\". Nada foi alterado.")});
+    QCOMPARE(m_tool->commands(), QStringList{});
+    QCOMPARE(m_tool->conf(), m_before);
+    QVERIFY(ServerInstallation::listens(m_places.oldPort));
+}
+#endif
+
 // The process that began the restart is killed while "stop" runs (a slow one, so
 // that the kill comes right after it): the restart's own process finishes it and,
 // with nobody left to keep the move, leaves the server on the port its file
@@ -526,7 +578,7 @@ void TestLocalRestart::restartSurvivesTheProcessThatBeganIt() {
     QVERIFY(m_tool->misbehave("stop", FakeServiceTool::Failure::Slow));
     QProcess saving;
     saving.setProgram(QCoreApplication::applicationFilePath());
-    saving.setArguments({"--comeca", m_places.dll, m_places.newPort});
+    saving.setArguments({"--comeca", m_places.dll, m_places.newPort, "espera"});
     saving.start();
     QVERIFY(saving.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return m_tool->commands() == QStringList{"stop"}; }, 30000));
@@ -548,8 +600,8 @@ void TestLocalRestart::restartSurvivesTheProcessThatBeganIt() {
 int main(int argc, char* argv[]) {
     if (RestartWorker::asked(argc, argv))
         return RestartWorker::run(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--comeca") == 0)
-        return beginAndWait(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "--comeca") == 0)
+        return beginInAProcessOfItsOwn(argc, argv);
     QCoreApplication application(argc, argv);
     TestLocalRestart test;
     QTEST_SET_MAIN_SOURCE_PATH
