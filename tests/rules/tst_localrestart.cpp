@@ -13,6 +13,9 @@
 #include "funcoes/AppError.h"
 #include "rules/LocalRestart.h"
 #include "rules/RestartWorker.h"
+#ifdef Q_OS_WIN
+#include "config/WindowsFileCalls.h"
+#endif
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,13 +96,12 @@ int beginInAProcessOfItsOwn(int argc, char** argv) {
     boxes.questionAnswers = {true};
     setDialogs(&boxes);
     QStringList shown;
-    boxes.onRecord = [&](const QString& kind) {
-        shown << kind + ": " + boxes.entries.last().text;
-    };
+    boxes.onRecord = [&](const QString& kind) { shown << kind + ": " + boxes.entries.last().text; };
     LocalRestart restart(arguments[2], arguments[3], false, [](const QString&) {});
     restart.begin();
-    std::printf("%s\n", QJsonDocument(QJsonArray::fromStringList(shown)).toJson(
-                            QJsonDocument::Compact).constData());
+    std::printf("%s\n", QJsonDocument(QJsonArray::fromStringList(shown))
+                            .toJson(QJsonDocument::Compact)
+                            .constData());
     std::fflush(stdout);
     for (; arguments.size() > 4;)
         QThread::sleep(60);
@@ -464,26 +466,28 @@ void TestLocalRestart::restartEndsWhereTheWorkstationsLook() {
 }
 
 // The one refusal that only the write itself can find once the server is
-// stopped: a full disk (Linux), a replace the system refuses (Windows, through
-// WindowsFileCalls in the restart's own process).
+// stopped: a full disk. On Linux a filled tmpfs under firebird.conf; on Windows
+// the replace fails as on a full disk, through WindowsFileCalls in the restart's
+// own process (main, below), for a file beside which the test put "<file>.recusa".
 void TestLocalRestart::rewriteRefusedOnceStoppedStartsTheOldPort() {
-#ifdef Q_OS_WIN
-    QSKIP("not yet: the Windows row needs the replace refused in the restart's own process");
-#else
-    if (!Tmpfs::supported())
-        QSKIP("no tmpfs on this system to fill under firebird.conf");
     const QString dll = m_dir->path() + "/dll";
     QVERIFY(QDir().mkpath(dll));
-    Tmpfs disk(dll);
-    QVERIFY2(disk.mounted(), "mounting a tmpfs needs root");
-    // Large enough that its copy cannot fit in what is left of the mount.
+    // Large enough that its copy cannot fit in what is left of a filled tmpfs.
     QByteArray conf = "RemoteServicePort = <old>\r\n";
     while (conf.size() < 16 * 1024)
         conf += "# RemoteServicePort\r\n";
+#ifdef Q_OS_WIN
+    install(conf, true);
+    FileBytes::write(m_places.conf + ".recusa", "");
+#else
+    QVERIFY(Tmpfs::supported());
+    Tmpfs disk(dll);
+    QVERIFY2(disk.mounted(), "mounting a tmpfs needs root");
     install(conf, true);
     // Before the mount goes: the server's folder is on it.
     const auto endServer = qScopeGuard([this] { m_tool.reset(); });
     disk.fill();
+#endif
     m_boxes.questionAnswers = {true};
 
     LocalRestart restart(m_places.dll, m_places.newPort, false, [](const QString&) {});
@@ -496,7 +500,6 @@ void TestLocalRestart::rewriteRefusedOnceStoppedStartsTheOldPort() {
              QStringList{m_places("Não foi possível gravar o arquivo \"<conf>\": não há espaço "
                                   "livre no disco.\r" +
                                   backOnOld + '\r' + ruvIni)});
-#endif
 }
 
 void TestLocalRestart::withoutRightsNothingIsTouched_data() {
@@ -597,9 +600,27 @@ void TestLocalRestart::restartSurvivesTheProcessThatBeganIt() {
     QVERIFY(!ServerInstallation::listens(m_places.newPort));
 }
 
+#ifdef Q_OS_WIN
+// The replace of a file beside which the test put "<file>.recusa" fails as on a
+// full disk; any other is the system's.
+BOOL WINAPI replaceUnlessRefused(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
+                                 LPVOID exclude, LPVOID reserved) {
+    if (::GetFileAttributesW((std::wstring(replaced) + L".recusa").c_str()) !=
+        INVALID_FILE_ATTRIBUTES) {
+        ::SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    return ::ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
+}
+#endif
+
 int main(int argc, char* argv[]) {
-    if (RestartWorker::asked(argc, argv))
+    if (RestartWorker::asked(argc, argv)) {
+#ifdef Q_OS_WIN
+        WindowsFileCalls::current().replace = replaceUnlessRefused;
+#endif
         return RestartWorker::run(argc, argv);
+    }
     if (argc >= 4 && std::strcmp(argv[1], "--comeca") == 0)
         return beginInAProcessOfItsOwn(argc, argv);
     QCoreApplication application(argc, argv);
