@@ -65,12 +65,12 @@ void QtDialogService::confirmationDialog(const QString& text) {
 bool QtDialogService::questionBox(const QString& text) {
     QMessageBox box(QMessageBox::Question, attention, withLineBreaks(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
-    QPushButton* const yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-    QPushButton* const no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
+    QPushButton* sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(nao);
+    box.setEscapeButton(nao);
     box.exec();
-    return box.clickedButton() == yes;
+    return box.clickedButton() == sim;
 }
 
 void QtDialogService::errorBox(const QString& text) {
