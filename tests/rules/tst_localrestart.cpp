@@ -1,10 +1,10 @@
-// The Local restart as a save drives it (begin, the connection test, then keep or
-// undo), against the service-tool stand-ins, each misbehaving as a real service
-// tool does: the commands in order, where the server listens afterwards, the
-// bytes of firebird.conf, the boxes and the message log. The restart's own
-// process is this program in its hidden mode, as it is the program's; a row kills
-// the process that began a restart right after "stop". The saves through the
-// window, "ruv.ini" with them, are tst_savechecks' and tst_saves'.
+// The Local restart on its own, where the saves through the window cannot take
+// it: a move dropped unsettled, a rewrite refused once the server is stopped,
+// the rights check (for real, as an ordinary user, on Linux), a text that is no
+// port, and the process that began the restart killed right after "stop". The
+// restart's own process is this program in its hidden mode, as it is the
+// program's. The table of the restart's failures, through the window, is
+// tst_savechecks' localRestartEndsWhereTheWorkstationsLook.
 #include "FakeServiceTool.h"
 #include "FileBytes.h"
 #include "RecordingDialogService.h"
@@ -20,13 +20,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -49,28 +46,15 @@ QString standInLibrary() {
 #endif
 }
 
-// The rows' bounds: commands and the port's answer well past what the stand-ins
-// take, short enough that a row that waits one out stays short.
+// Commands and the port's answer well past what the stand-ins take.
 const RestartSequence::Bounds testBounds{10000, 10000, 10000};
 
-const QString unknownCount =
-    "question: Não foi possível saber quantas conexões estão abertas no servidor Firebird deste "
-    "computador (porta <old>): Resposta inesperada do gerenciador de serviços: 0.\rPara mudar a "
-    "porta para <new>, o serviço do Firebird será parado, e todas as conexões abertas serão "
-    "desconectadas: o trabalho que não foi gravado se perde.\rParar o serviço do Firebird agora?";
 const QString ruvIni = "O arquivo \"ruv.ini\" não foi alterado.";
-const QString untouched = "O serviço do Firebird não foi parado e nada foi alterado.";
 const QString putBack = "O arquivo \"<conf>\" voltou a ser como era, com a porta <old>.";
 const QString backOnOld =
     "O servidor Firebird foi iniciado novamente e está em execução na porta <old>.";
-const QString startFailed = "O comando start do serviço do Firebird falhou (código de saída 3).";
 
-const QHash<QString, FakeServiceTool::Failure> failures{
-    {"refuse", FakeServiceTool::Failure::Refuses},   {"hang", FakeServiceTool::Failure::Hangs},
-    {"pretend", FakeServiceTool::Failure::Pretends}, {"late", FakeServiceTool::Failure::Late},
-    {"early", FakeServiceTool::Failure::Early},      {"slow", FakeServiceTool::Failure::Slow}};
-
-// "<old>", "<new>", "<conf>" and "<dll>" in a row's texts.
+// "<old>", "<new>", "<conf>" and "<dll>" in the expected texts.
 struct Places {
     QString oldPort, newPort, conf, dll;
     QString operator()(QString text) const {
@@ -78,11 +62,6 @@ struct Places {
             .replace("<new>", newPort)
             .replace("<conf>", conf)
             .replace("<dll>", dll);
-    }
-    QStringList operator()(QStringList texts) const {
-        for (QString& text : texts)
-            text = (*this)(text);
-        return texts;
     }
 };
 
@@ -126,8 +105,7 @@ private slots:
     void init();
     void cleanup();
 
-    void restartEndsWhereTheWorkstationsLook_data();
-    void restartEndsWhereTheWorkstationsLook();
+    void moveNeitherKeptNorUndoneIsUndone();
     void rewriteRefusedOnceStoppedStartsTheOldPort();
     void withoutRightsNothingIsTouched_data();
     void withoutRightsNothingIsTouched();
@@ -141,7 +119,6 @@ private:
     // The installation of a row: "firebird.conf" (`conf`, "<old>" its port), the
     // tool, its server running or not, the stand-in client library.
     void install(QByteArray conf, bool serving);
-    void misbehave(const QStringList& misbehaviours);
     QStringList boxes() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -185,18 +162,6 @@ void TestLocalRestart::install(QByteArray conf, bool serving) {
     m_places.newPort = ServerInstallation::freePort();
 }
 
-void TestLocalRestart::misbehave(const QStringList& misbehaviours) {
-    for (const QString& misbehaviour : misbehaviours) {
-        if (misbehaviour == "no tool")
-            QVERIFY(QFile::remove(m_places.dll + "instsvc.exe"));
-        else if (misbehaviour == "conf read-only")
-            QVERIFY(QFile::setPermissions(m_places.conf, QFile::ReadOwner | QFile::ReadGroup));
-        else
-            QVERIFY(m_tool->misbehave(misbehaviour.section(' ', 0, 0),
-                                      failures.value(misbehaviour.section(' ', 1))));
-    }
-}
-
 QStringList TestLocalRestart::boxes() const {
     QStringList seen;
     for (const RecordingDialogService::Entry& entry : m_boxes.entries)
@@ -204,265 +169,26 @@ QStringList TestLocalRestart::boxes() const {
     return seen;
 }
 
-void TestLocalRestart::restartEndsWhereTheWorkstationsLook_data() {
-    QTest::addColumn<QByteArray>("conf"); // null: "RemoteServicePort = <old>"
-    QTest::addColumn<bool>("serving");    // the service runs when the save begins
-    QTest::addColumn<bool>("keepService");
-    QTest::addColumn<bool>("samePort");
-    // "stop refuse", "start late", ...: FakeServiceTool::Failure by its word;
-    // "no tool", "conf read-only"; before begin(), and before the undo.
-    QTest::addColumn<QStringList>("misbehaviours");
-    QTest::addColumn<QStringList>("undoMisbehaviours");
-    QTest::addColumn<QList<int>>("bounds"); // command, wait-out, settle; empty: the rows'
-    QTest::addColumn<QList<bool>>("answers");
-    QTest::addColumn<bool>("begun");
-    QTest::addColumn<QString>("verdict"); // "keep", "undo", "drop" (neither: destroyed)
-    QTest::addColumn<QStringList>("commands");
-    QTest::addColumn<QString>("listens");  // "<old>", "<new>" or nothing
-    QTest::addColumn<QByteArray>("after"); // firebird.conf afterwards; null: as it was
-    QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QString>("lastLine"); // of the message log
-
-    const QByteArray moved = "RemoteServicePort = <new>\r\n";
-    const QStringList restart{"stop", "start"};
-    const QStringList restartAndBack{"stop", "start", "stop", "start"};
-    const QString back = "warning: " + putBack + '\r' + backOnOld + '\r' + ruvIni;
-    const QString running = "O servidor Firebird está em execução na porta <new>.";
-
-    QTest::newRow("moved and kept")
-        << QByteArray() << true << false << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{true} << true << "keep" << restart << "<new>" << moved
-        << QStringList{unknownCount} << running;
-    QTest::newRow("the test failed: put back on the old port")
-        << QByteArray() << true << false << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{true} << true << "undo" << restartAndBack << "<old>" << QByteArray()
-        << QStringList{unknownCount, back} << ruvIni;
-    QTest::newRow("neither kept nor undone: undone when dropped")
-        << QByteArray() << true << false << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{true} << true << "drop" << restartAndBack << "<old>" << QByteArray()
-        << QStringList{unknownCount, back} << ruvIni;
-    QTest::newRow("port unchanged: no restart for nothing")
-        << QByteArray() << true << false << true << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{} << true << "keep" << QStringList{} << "<old>" << QByteArray()
-        << QStringList{}
-        << "O arquivo \"<conf>\" já indica a porta <old>: o serviço do Firebird não foi "
-           "reiniciado.";
-    QTest::newRow("others may be connected, answered Não")
-        << QByteArray() << true << false << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{false} << false << "" << QStringList{} << "<old>" << QByteArray()
-        << QStringList{unknownCount}
-        << "O serviço do Firebird não foi parado e nada foi alterado: as conexões abertas "
-           "continuam.";
-    QTest::newRow("start returns 0 and never listens")
-        << QByteArray() << true << false << false << QStringList{"start pretend"} << QStringList{}
-        << QList<int>{10000, 10000, 3000} << QList<bool>{true} << false << ""
-        << QStringList{"stop", "start", "start"} << "<old>" << QByteArray()
-        << QStringList{unknownCount,
-                       "warning: O serviço do Firebird respondeu ao comando start, mas o servidor "
-                       "não aceitou conexões na porta <new> em 3 segundos.\r" +
-                           putBack + '\r' + backOnOld + '\r' + ruvIni}
-        << ruvIni;
-    QTest::newRow("start returns 0 and listens 2 s later")
-        << QByteArray() << true << false << false << QStringList{"start late"} << QStringList{}
-        << QList<int>{} << QList<bool>{true} << true << "keep" << restart << "<new>" << moved
-        << QStringList{unknownCount} << running;
-    QTest::newRow("stop returns 0 and the port closes 1 s later")
-        << QByteArray() << true << false << false << QStringList{"stop early"} << QStringList{}
-        << QList<int>{} << QList<bool>{true} << true << "keep" << restart << "<new>" << moved
-        << QStringList{unknownCount} << running;
-    QTest::newRow("stop passes its bound, then completes: waited out")
-        << QByteArray() << true << false << false << QStringList{"stop slow"} << QStringList{}
-        << QList<int>{2000, 10000, 10000} << QList<bool>{true} << true << "keep" << restart
-        << "<new>" << moved << QStringList{unknownCount} << running;
-    QTest::newRow("stop never ends: nothing more is sent")
-        << QByteArray() << true << false << false << QStringList{"stop hang"} << QStringList{}
-        << QList<int>{1000, 1000, 10000} << QList<bool>{true} << false << "" << QStringList{"stop"}
-        << "<old>" << QByteArray()
-        << QStringList{unknownCount,
-                       "warning: O comando stop do serviço do Firebird não terminou em 2 segundos "
-                       "e continua em execução.\rNão se sabe como o servidor Firebird vai ficar "
-                       "quando esse comando terminar. O arquivo \"<conf>\" indica a porta <old>. "
-                       "Veja o serviço do Firebird em Serviços do Windows e, se estiver parado, "
-                       "inicie-o (ou use \"instsvc.exe start\" na pasta \"<dll>\") antes de salvar "
-                       "de novo.\r" +
-                           ruvIni}
-        << ruvIni;
-    QTest::newRow("service already stopped: moved and started")
-        << QByteArray() << false << false << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{} << true << "keep" << QStringList{"start"} << "<new>" << moved
-        << QStringList{} << running;
-    QTest::newRow("service already stopped, the test failed: back on the old port")
-        << QByteArray() << false << false << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{} << true << "undo" << QStringList{"start", "stop", "start"} << "<old>"
-        << QByteArray() << QStringList{back} << ruvIni;
-    QTest::newRow("stop fails")
-        << QByteArray() << true << false << false << QStringList{"stop refuse"} << QStringList{}
-        << QList<int>{} << QList<bool>{true} << false << "" << QStringList{"stop"} << "<old>"
-        << QByteArray()
-        << QStringList{unknownCount,
-                       "warning: O comando stop do serviço do Firebird falhou (código de saída "
-                       "3).\rO servidor Firebird continua em execução na porta <old>.\r" +
-                           ruvIni}
-        << ruvIni;
-    QTest::newRow("stop reports success, the server still answers")
-        << QByteArray() << true << false << false << QStringList{"stop pretend"} << QStringList{}
-        << QList<int>{10000, 10000, 2000} << QList<bool>{true} << false << "" << QStringList{"stop"}
-        << "<old>" << QByteArray()
-        << QStringList{unknownCount,
-                       "warning: O serviço do Firebird respondeu ao comando stop, mas o servidor "
-                       "continua aceitando conexões na porta <old> depois de 2 segundos.\rO "
-                       "servidor Firebird continua em execução na porta <old>.\r" +
-                           ruvIni}
-        << ruvIni;
-    QTest::newRow("start fails once")
-        << QByteArray() << true << false << false << QStringList{"start refuse"} << QStringList{}
-        << QList<int>{} << QList<bool>{true} << false << "" << QStringList{"stop", "start", "start"}
-        << "<old>" << QByteArray()
-        << QStringList{unknownCount, "warning: " + startFailed + '\r' + putBack + '\r' + backOnOld +
-                                         '\r' + ruvIni}
-        << ruvIni;
-    QTest::newRow("start fails twice")
-        << QByteArray() << true << false << false << QStringList{"start refuse", "start refuse"}
-        << QStringList{} << QList<int>{} << QList<bool>{true} << false << ""
-        << QStringList{"stop", "start", "start"} << "" << QByteArray()
-        << QStringList{unknownCount,
-                       "warning: " + startFailed + '\r' + putBack + '\r' + startFailed +
-                           "\rO servidor Firebird está parado: nenhuma estação alcança os bancos "
-                           "de dados até que ele volte. Inicie o serviço do Firebird (em "
-                           "Serviços do Windows, ou com \"instsvc.exe start\" na pasta "
-                           "\"<dll>\"); ele usará a porta <old> do arquivo \"<conf>\". Se não "
-                           "iniciar, veja o firebird.log da instalação.\r" +
-                           ruvIni}
-        << ruvIni;
-    QTest::newRow("the undo's start fails: stopped, told how to start it")
-        << QByteArray() << true << false << false << QStringList{} << QStringList{"start refuse"}
-        << QList<int>{} << QList<bool>{true} << true << "undo" << restartAndBack << ""
-        << QByteArray()
-        << QStringList{unknownCount,
-                       "warning: " + putBack + '\r' + startFailed +
-                           "\rO servidor Firebird está parado: nenhuma estação alcança os bancos "
-                           "de dados até que ele volte. Inicie o serviço do Firebird (em "
-                           "Serviços do Windows, ou com \"instsvc.exe start\" na pasta "
-                           "\"<dll>\"); ele usará a porta <old> do arquivo \"<conf>\". Se não "
-                           "iniciar, veja o firebird.log da instalação.\r" +
-                           ruvIni}
-        << ruvIni;
-    QTest::newRow("the old file cannot be put back: the line to restore by hand")
-        << QByteArray() << true << false << false << QStringList{} << QStringList{"conf read-only"}
-        << QList<int>{} << QList<bool>{true} << true << "undo" << restartAndBack << "<new>" << moved
-        << QStringList{unknownCount,
-                       "warning: Não foi possível gravar o arquivo \"<conf>\": o arquivo está "
-                       "marcado como somente leitura.\rRestaure à mão, no arquivo \"<conf>\", a "
-                       "linha \"RemoteServicePort = <old>\" e reinicie o serviço do Firebird.\rO "
-                       "servidor Firebird foi iniciado novamente e está em execução na porta "
-                       "<new>.\r" +
-                           ruvIni}
-        << ruvIni;
-    QTest::newRow("the new port is another program's")
-        << QByteArray() << true << false << false << QStringList{"new port held"} << QStringList{}
-        << QList<int>{} << QList<bool>{} << false << "" << QStringList{} << "<old>" << QByteArray()
-        << QStringList{"warning: A porta <new> já está em uso neste computador por outro "
-                       "programa: o servidor Firebird não poderia atender nela.\r" +
-                       untouched}
-        << untouched;
-    QTest::newRow("firebird.conf read-only: its own reason, not rights")
-        << QByteArray() << true << false << false << QStringList{"conf read-only"} << QStringList{}
-        << QList<int>{} << QList<bool>{} << false << "" << QStringList{} << "<old>" << QByteArray()
-        << QStringList{"warning: Não foi possível gravar o arquivo \"<conf>\": o arquivo está "
-                       "marcado como somente leitura.\r" +
-                       untouched}
-        << untouched;
-    QTest::newRow("service tool missing")
-        << QByteArray() << true << false << false << QStringList{"no tool"} << QStringList{}
-        << QList<int>{} << QList<bool>{} << false << "" << QStringList{} << "<old>" << QByteArray()
-        << QStringList{"warning: O programa de serviço do Firebird \"<dll>instsvc.exe\" não foi "
-                       "encontrado.\r" +
-                       untouched}
-        << untouched;
-    QTest::newRow("port line of other spacing, behind a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF# porta\r\nRemoteServicePort=<old>\r\n") << true << false
-        << false << QStringList{} << QStringList{} << QList<int>{} << QList<bool>{true} << true
-        << "keep" << restart << "<new>"
-        << QByteArray("\xEF\xBB\xBF# porta\r\nRemoteServicePort = <new>\r\n")
-        << QStringList{unknownCount} << running;
-    QTest::newRow("no port line: the default port, one line added")
-        << QByteArray("#RemoteServicePort=3051\r\nDefaultDbCachePages = 2048\r\n") << true << false
-        << false << QStringList{} << QStringList{} << QList<int>{} << QList<bool>{true} << true
-        << "keep" << restart << "<new>"
-        << QByteArray("#RemoteServicePort=3051\r\nDefaultDbCachePages = 2048\r\n"
-                      "RemoteServicePort = <new>\r\n")
-        << QStringList{unknownCount} << running;
-    QTest::newRow("service kept: the file alone moves")
-        << QByteArray() << true << true << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{} << true << "keep" << QStringList{} << "<old>" << moved << QStringList{}
-        << "O arquivo \"<conf>\" agora tem a linha \"RemoteServicePort = <new>\".";
-    QTest::newRow("service kept, the test failed: the file put back")
-        << QByteArray() << true << true << false << QStringList{} << QStringList{} << QList<int>{}
-        << QList<bool>{} << true << "undo" << QStringList{} << "<old>" << QByteArray()
-        << QStringList{"warning: " + putBack + '\r' + ruvIni} << ruvIni;
-}
-
-// Whatever fails, the server ends running on the port every workstation's
-// "ruv.ini" names (the old one, unless the save kept the move), or the box says
-// plainly that it is stopped, or that nobody can yet tell, and what to do.
-void TestLocalRestart::restartEndsWhereTheWorkstationsLook() {
-    QFETCH(QByteArray, conf);
-    QFETCH(bool, serving);
-    QFETCH(bool, keepService);
-    QFETCH(bool, samePort);
-    QFETCH(QStringList, misbehaviours);
-    QFETCH(QList<int>, bounds);
-    QFETCH(QString, verdict);
-    install(conf, serving);
-    if (samePort)
-        m_places.newPort = m_places.oldPort;
-    std::optional<QTcpServer> otherProgram;
-    if (misbehaviours.removeOne("new port held"))
-        QVERIFY(
-            otherProgram.emplace().listen(QHostAddress::LocalHost, m_places.newPort.toUShort()));
-    misbehave(misbehaviours);
-    if (!bounds.isEmpty())
-        LocalRestart::setBoundsForTesting(RestartSequence::Bounds{bounds[0], bounds[1], bounds[2]});
-    QFETCH(QList<bool>, answers);
-    m_boxes.questionAnswers = answers;
-    QFETCH(bool, begun);
+// A save that neither keeps nor undoes its move (an error between the two) has it
+// undone when the restart goes: the old file back, the server on its old port.
+void TestLocalRestart::moveNeitherKeptNorUndoneIsUndone() {
+    install({}, true);
+    m_boxes.questionAnswers = {true};
     QStringList log;
     {
-        LocalRestart restart(m_places.dll, m_places.newPort, keepService,
+        LocalRestart restart(m_places.dll, m_places.newPort, false,
                              [&log](const QString& line) { log << line; });
-
-        QCOMPARE(restart.begin(), begun);
-
-        // The connection test meets the server on the new port, unless the
-        // service was kept (the file alone moved).
-        if (begun)
-            QCOMPARE(ServerInstallation::listens(m_places.newPort), !keepService || samePort);
-        QFETCH(QStringList, undoMisbehaviours);
-        misbehave(undoMisbehaviours);
-        if (verdict == "keep")
-            restart.keep();
-        else if (verdict == "undo")
-            restart.undo();
+        QVERIFY(restart.begin());
+        QVERIFY(ServerInstallation::listens(m_places.newPort));
     }
-    otherProgram.reset();
 
-    QTEST(m_tool->commands(), "commands");
-    QFETCH(QString, listens);
-    QCOMPARE(ServerInstallation::listens(m_places.oldPort), listens == "<old>");
-    if (!samePort)
-        QCOMPARE(ServerInstallation::listens(m_places.newPort), listens == "<new>");
-    QFETCH(QByteArray, after);
-    QCOMPARE(m_tool->conf(),
-             after.isNull() ? m_before : after.replace("<new>", m_places.newPort.toLatin1()));
-    QFETCH(QStringList, boxes);
-    QCOMPARE(this->boxes(), m_places(boxes));
-    // Every sentence of a box is in the log as well.
-    for (const QString& box : this->boxes().filter(QRegularExpression("^warning: "))) {
-        for (const QString& sentence : box.mid(9).split('\r'))
-            QVERIFY2(log.contains(sentence), qPrintable(sentence + "\n" + log.join('\n')));
-    }
-    QFETCH(QString, lastLine);
-    QVERIFY2(!log.isEmpty() && log.last() == m_places(lastLine), qPrintable(log.join('\n')));
+    QCOMPARE(m_tool->commands(), (QStringList{"stop", "start", "stop", "start"}));
+    QVERIFY(ServerInstallation::listens(m_places.oldPort));
+    QVERIFY(!ServerInstallation::listens(m_places.newPort));
+    QCOMPARE(m_tool->conf(), m_before);
+    QCOMPARE(m_boxes.texts("warning"),
+             QStringList{m_places(putBack + '\r' + backOnOld + '\r' + ruvIni)});
+    QCOMPARE(log.last(), ruvIni);
 }
 
 // The one refusal that only the write itself can find once the server is
