@@ -43,10 +43,17 @@ std::optional<RestartOutcome> RestartProcess::start(const QString& pastaDll, qui
     return m_socket ? outcome() : std::nullopt;
 }
 
+// The process reads the word and ends: this side waits for that before it lets go,
+// since a pipe closed by its server side may lose what was not yet read, and a
+// restart that never hears "keep" is undone.
 void RestartProcess::keep() {
     m_socket->write(RestartWorker::keep + '\n');
     m_socket->waitForBytesWritten(connectBoundMs);
-    m_socket->disconnectFromServer();
+    const QDeadlineTimer deadline(connectBoundMs);
+    while (m_socket->state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {
+        m_socket->waitForDisconnected(paintEveryMs);
+        paint();
+    }
 }
 
 std::optional<RestartOutcome> RestartProcess::undo() {

@@ -11,6 +11,8 @@
 // at once and the server listens 2 s later (start), "early" exits with code 0
 // at once and the server ends 1 s later (stop), "slow" does the work 4 s later.
 // What runs on behind a command is noted in "F.hung", for the test to end.
+// Run as "servico" by the system's service manager, it is a service that does
+// nothing but answer its controls (the service-state tests register it).
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -180,12 +182,43 @@ int stopLater(const std::wstring& base) {
     return 0;
 }
 
+SERVICE_STATUS_HANDLE serviceHandle = nullptr;
+HANDLE stopRequested = nullptr;
+
+void report(DWORD state) {
+    SERVICE_STATUS status{};
+    status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status.dwCurrentState = state;
+    status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
+    ::SetServiceStatus(serviceHandle, &status);
+}
+
+void WINAPI control(DWORD code) {
+    if (code == SERVICE_CONTROL_STOP) {
+        report(SERVICE_STOP_PENDING);
+        ::SetEvent(stopRequested);
+    }
+}
+
+void WINAPI serviceMain(DWORD, LPWSTR*) {
+    stopRequested = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    serviceHandle = ::RegisterServiceCtrlHandlerW(L"", control);
+    report(SERVICE_RUNNING);
+    ::WaitForSingleObject(stopRequested, INFINITE);
+    report(SERVICE_STOPPED);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"serve" && argc == 5)
         return serve(_wtoi(argv[2]), argv[3], DWORD(_wtoi(argv[4])));
+    if (command == L"servico") {
+        wchar_t name[] = L"";
+        SERVICE_TABLE_ENTRYW table[] = {{name, serviceMain}, {nullptr, nullptr}};
+        return ::StartServiceCtrlDispatcherW(table) ? 0 : 1;
+    }
     if (command == L"stop-later" && argc == 3) {
         ::Sleep(1000);
         return stop(argv[2]);
