@@ -113,6 +113,7 @@ private slots:
 #ifndef Q_OS_WIN
     void anOrdinaryUserIsSentToAnAdministrator();
 #endif
+    void restartSurvivesTheProcessThatBeganIt_data();
     void restartSurvivesTheProcessThatBeganIt();
 
 private:
@@ -298,30 +299,48 @@ void TestLocalRestart::anOrdinaryUserIsSentToAnAdministrator() {
 }
 #endif
 
-// The process that began the restart is killed while "stop" runs (a slow one, so
-// that the kill comes right after it): the restart's own process finishes it and,
-// with nobody left to keep the move, leaves the server on the port its file
-// names, the old one, within 30 s.
+void TestLocalRestart::restartSurvivesTheProcessThatBeganIt_data() {
+    QTest::addColumn<bool>("afterTheMove");
+    QTest::addColumn<QStringList>("commands");
+    // A slow "stop" (4 s), so that the kill comes while it runs.
+    QTest::newRow("killed right after stop") << false << QStringList{"stop", "start"};
+    QTest::newRow("killed after the move, before the save's verdict")
+        << true << QStringList{"stop", "start", "stop", "start"};
+}
+
+// The process that began the restart is killed (a window closed by force, a
+// session ended): the restart's own process finishes its work and, with nobody
+// left to keep the move, leaves the server on the port its file names, the old
+// one, within 30 s.
 void TestLocalRestart::restartSurvivesTheProcessThatBeganIt() {
+    QFETCH(bool, afterTheMove);
+    QFETCH(QStringList, commands);
     install({}, true);
-    QVERIFY(m_tool->misbehave("stop", FakeServiceTool::Failure::Slow));
+    if (!afterTheMove)
+        QVERIFY(m_tool->misbehave("stop", FakeServiceTool::Failure::Slow));
     QProcess saving;
     saving.setProgram(QCoreApplication::applicationFilePath());
     saving.setArguments({"--comeca", m_places.dll, m_places.newPort, "espera"});
     saving.start();
     QVERIFY(saving.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return m_tool->commands() == QStringList{"stop"}; }, 30000));
+    if (afterTheMove) {
+        // It prints its boxes once begin() has returned: the server is on the new port.
+        QVERIFY(saving.waitForReadyRead(30000));
+        QVERIFY(ServerInstallation::listens(m_places.newPort));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return m_tool->commands() == QStringList{"stop"}; }, 30000));
+    }
 
     saving.kill();
     QVERIFY(saving.waitForFinished());
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(QTest::qWaitFor([&] { return m_tool->commands().size() == 2; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return m_tool->commands().size() == commands.size(); }, 30000));
     QVERIFY(QTest::qWaitFor([&] { return ServerInstallation::listens(m_places.oldPort); },
                             30000 - clock.elapsed()));
 
     qInfo("the server answered on its file's port %lld ms after the kill", clock.elapsed());
-    QCOMPARE(m_tool->commands(), (QStringList{"stop", "start"}));
+    QCOMPARE(m_tool->commands(), commands);
     QCOMPARE(m_tool->conf(), m_before);
     QVERIFY(!ServerInstallation::listens(m_places.newPort));
 }

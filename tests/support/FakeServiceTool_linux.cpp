@@ -26,7 +26,7 @@ stop() {
 }
 start() {
     [ -s "$F.pid" ] && return 3
-    port=$(sed -n 's/^[[:blank:]]*RemoteServicePort[[:blank:]]*=[[:blank:]]*\([0-9]*\).*/\1/Ip' "$F/firebird.conf" | tail -n1)
+    port=$(sed -n '1s/^\xEF\xBB\xBF//; s/^[[:blank:]]*RemoteServicePort[[:blank:]]*=[[:blank:]]*\([0-9]*\).*/\1/Ip' "$F/firebird.conf" | tail -n1)
     'SERVER' "${port:-3050}" "$F.lock" >"$F.pid" || { rm -f "$F.pid"; return 3; }
 }
 later() {
@@ -58,19 +58,23 @@ esac
            file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
 }
 
+// A server may listen before its start has written its process id (a test that
+// watches the port from outside, while the restart's own process runs on): the
+// lists are read again until the lock, which the server holds, is free.
 void FakeServiceTool::endServer() const {
-    for (const char* list : {".hung", ".pid"}) {
-        QFile pids(m_folder + list);
-        if (!pids.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& pid : pids.readAll().split('\n')) {
-            if (pid.toInt() > 0)
-                ::kill(pid.toInt(), SIGKILL);
+    const int lock = ::open(QFile::encodeName(m_folder + ".lock").constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    do {
+        for (const char* list : {".hung", ".pid"}) {
+            QFile pids(m_folder + list);
+            if (!pids.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& pid : pids.readAll().split('\n')) {
+                if (pid.toInt() > 0)
+                    ::kill(pid.toInt(), SIGKILL);
+            }
         }
-    }
-    const int lock = ::open(QFile::encodeName(m_folder + ".lock").constData(), O_RDWR | O_CLOEXEC);
-    if (lock >= 0) {
-        ::flock(lock, LOCK_EX);
+    } while (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0 && ::usleep(50000) == 0);
+    if (lock >= 0)
         ::close(lock);
-    }
 }

@@ -67,9 +67,13 @@ std::string failure(const std::wstring& list, const std::string& command) {
     return found;
 }
 
-// As the server reads its configuration: the last active setting wins.
+// As the server reads its configuration: the last active setting wins, one
+// behind a byte-order mark too.
 int configuredPort(const std::wstring& conf) {
-    std::istringstream lines(contents(conf));
+    std::string text = contents(conf);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::istringstream lines(text);
     std::string line;
     int port = 3050;
     const std::string name = "remoteserviceport";

@@ -866,10 +866,10 @@ void TestSaveChecks::localRestartEndsWhereTheWorkstationsLook_data() {
                        "encontrado.\r" +
                        untouched}
         << untouched;
-    main("port line of other spacing, behind a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF# porta\r\nRemoteServicePort=<old>\r\n") << true << false
+    main("port line of other spacing behind a byte-order mark")
+        << QByteArray("\xEF\xBB\xBFRemoteServicePort=<old>\r\n# porta\r\n") << true << false
         << false << QStringList{} << table << QList<bool>{true} << true << restart << "<new>"
-        << QByteArray("\xEF\xBB\xBF# porta\r\nRemoteServicePort = <new>\r\n") << passed
+        << QByteArray("\xEF\xBB\xBFRemoteServicePort = <new>\r\n# porta\r\n") << passed
         << connected;
     main("no port line: the default port, one line added")
         << QByteArray("#RemoteServicePort=3051\r\nDefaultDbCachePages = 2048\r\n") << true << false
