@@ -3,6 +3,7 @@
 #include "config/ConfigFiles.h"
 #include "funcoes/Platform.h"
 #include "funcoes/funcoes.h"
+#include "rules/RestartWorker.h"
 #include "screens/main/UParvel.h"
 #include "ui/GuardedApplication.h"
 #include "ui/QtDialogService.h"
@@ -19,7 +20,11 @@ QString help() {
                "Configura o acesso do RUV às suas bases de dados Firebird. Edita o arquivo\n"
                "de configuração que fica ao lado deste programa, na pasta dos programas do RUV:\n"
                "  %1\n"
-               "Nada é gravado antes que o teste de conexão com o servidor dê certo.\n"
+               "O ruv.ini só é gravado depois que o teste de conexão com o servidor dá certo.\n"
+               "Antes do teste, porém, o ruv.dat é apagado quando a opção Multi-Empresa está\n"
+               "desmarcada e, com o banco de dados neste computador (Local), a porta muda no\n"
+               "firebird.conf e o serviço do Firebird é reiniciado; se o teste falhar, a porta\n"
+               "e o serviço voltam a ser como eram.\n"
                "\n"
                "  --help     mostra este texto\n"
                "  --version  mostra a versão do programa\n"
@@ -33,6 +38,9 @@ QString help() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The Local restart's own process, started by a save: no window, no console.
+    if (RestartWorker::asked(argc, argv))
+        return platform::exitStatus(RestartWorker::run(argc, argv));
     if (CheckCommand::asked(argc, argv))
         return platform::exitStatus(CheckCommand::run(argc, argv));
     // Asked from a terminal: answered there, without opening a window.

@@ -12,6 +12,8 @@ QString WriteError::reasonText() const {
     switch (m_reason) {
     case Reason::Permission:
         return QStringLiteral("o usuário não tem permissão de acesso ao arquivo ou à pasta dele");
+    case Reason::ReadOnlyFile:
+        return QStringLiteral("o arquivo está marcado como somente leitura");
     case Reason::NotRegularFile:
         return QStringLiteral("o nome não é de um arquivo comum (é uma pasta ou um arquivo "
                               "especial)");

@@ -13,6 +13,7 @@ class WriteError {
 public:
     enum class Reason {
         Permission,
+        ReadOnlyFile,
         NotRegularFile,
         DiskFull,
         ReadOnlyFileSystem,

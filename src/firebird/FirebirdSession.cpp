@@ -111,6 +111,16 @@ void FirebirdSession::addUser(const QString& serviceName, const FirebirdLogin& l
     detachService();
 }
 
+FirebirdServiceManager::Use FirebirdSession::serverUse(const QString& serviceName,
+                                                       const FirebirdLogin& login) {
+    attachService(serviceName, login);
+    auto use = std::make_shared<FirebirdServiceManager::Use>();
+    run(QStringLiteral("a leitura das conexões do servidor"),
+        [use](Objects& objects) { *use = objects.service->use(); });
+    detachService();
+    return *use;
+}
+
 QList<bool> FirebirdSession::serversAnswer(const QStringList& serviceNames,
                                            const FirebirdLogin& login,
                                            const QDeadlineTimer& deadline) {

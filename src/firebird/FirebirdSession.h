@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firebird/FirebirdLogin.h"
+#include "firebird/FirebirdServiceManager.h"
 #include "firebird/FirebirdWorker.h"
 
 #include <QDeadlineTimer>
@@ -34,6 +35,9 @@ public:
     // Attach, add, detach.
     void addUser(const QString& serviceName, const FirebirdLogin& login, const QString& name,
                  const QString& password);
+
+    // Attach, ask the server how it is used, detach.
+    FirebirdServiceManager::Use serverUse(const QString& serviceName, const FirebirdLogin& login);
 
     // For each of the service managers, whether a Firebird server answers there,
     // all asked at once, within `deadline` too: an attach or a login refused by

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Operating-system services the routines need. One implementation file per
@@ -53,6 +54,13 @@ enum class ProcessEnd { NotStarted, Ended, StillRunning };
 ProcessEnd startProcessWithin(const QString& programFile, const QString& commandLine,
                               const QString& workingFolder, int showState, int timeoutMs,
                               const std::function<void()>& whileWaiting, int* exitCode = nullptr);
+
+// Starts a program that outlives this one and whatever started it: no window or
+// console, none of this process's handles or descriptors, in a session of its
+// own on Linux and, on Windows, out of the job this process may be in (a job
+// that ends its processes when it closes would end it too), where the job lets
+// it go. `arguments` reach it whole. True when it started.
+bool startDetached(const QString& programFile, const QStringList& arguments);
 
 // Makes a termination request (SIGTERM, SIGINT) end the program at once, as it
 // does a program that never touched the signals. Libraries loaded later (the

@@ -185,6 +185,15 @@ bool platform::startProcess(const QString& programFile, const QString& commandLi
     return launched.started;
 }
 
+bool platform::startDetached(const QString& programFile, const QStringList& arguments) {
+    const Launch launched =
+        launch(programFile, WindowsCommandLine::join(QStringList{programFile} + arguments),
+               QString(), true);
+    if (launched.child > 0)
+        waitForExit(launched.child);
+    return launched.started;
+}
+
 platform::ProcessEnd platform::startProcessWithin(const QString& programFile,
                                                   const QString& commandLine,
                                                   const QString& workingFolder,

@@ -1,7 +1,9 @@
 #include "funcoes/Platform.h"
 #include "funcoes/WindowsChildProcess.h"
 #include "funcoes/WindowsConsoleWriter.h"
+#include "funcoes/WindowsCommandLine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,30 @@ bool platform::startProcess(const QString& /*programFile: named by the command l
                                     wait ? QDeadlineTimer(QDeadlineTimer::Forever)
                                          : QDeadlineTimer(0))
                .end != WindowsChildProcess::Outcome::End::NotStarted;
+}
+
+// A job that does not let its processes go refuses the breakaway with an access
+// denied; the program then starts inside it, the best that can be had.
+bool platform::startDetached(const QString& programFile, const QStringList& arguments) {
+    const QString program = QDir::toNativeSeparators(programFile);
+    const std::wstring name = program.toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    for (const DWORD breakaway : {DWORD(CREATE_BREAKAWAY_FROM_JOB), DWORD(0)}) {
+        std::wstring line =
+            WindowsCommandLine::join(QStringList{program} + arguments).toStdWString();
+        PROCESS_INFORMATION process{};
+        if (::CreateProcessW(name.c_str(), line.data(), nullptr, nullptr, FALSE,
+                             CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | breakaway, nullptr,
+                             nullptr, &startup, &process)) {
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+            return true;
+        }
+        if (::GetLastError() != ERROR_ACCESS_DENIED)
+            return false;
+    }
+    return false;
 }
 
 platform::ProcessEnd

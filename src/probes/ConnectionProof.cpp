@@ -56,6 +56,10 @@ ConnectionProof::ConnectionProof(const ConnectionParameters& parametros,
 
 ConnectionProof::~ConnectionProof() = default;
 
+const FirebirdLogin& ConnectionProof::loginAdministrador() {
+    return administrador;
+}
+
 bool ConnectionProof::principal() {
     return comeca() && usuario() &&
            conecta(QStringLiteral("principal"),

@@ -220,7 +220,7 @@ void TestAtomicFile::readOnlyAttributeRefusesTheWrite() {
 
     WriteError why;
     QVERIFY(!AtomicFile::write(ini(), kNew, &why));
-    QCOMPARE(why.reason(), WriteError::Reason::Permission);
+    QCOMPARE(why.reason(), WriteError::Reason::ReadOnlyFile);
     QCOMPARE(FileBytes::read(ini()), kOld);
     QCOMPARE(folder(), QStringList{"ruv.ini"});
     QVERIFY(setAttributes(ini(), FILE_ATTRIBUTE_NORMAL));

@@ -9,6 +9,7 @@
 #include "ServerInstallation.h"
 #include "config/ExecutableFolder.h"
 #include "funcoes/Platform.h"
+#include "rules/RestartWorker.h"
 #include "screens/main/UParvel.h"
 #include "ui/GuardedApplication.h"
 #include "ui_UParvel.h"
@@ -90,6 +91,7 @@ private slots:
     void attachmentsSaveWritesItsSection();
     void libraryOfTheOtherArchitectureLeavesTheServiceAlone();
     void localSaveMovesTheServer();
+    void failedTestPutsTheServerBack();
 
 private:
     QString ini() const { return programFolder + "ruv.ini"; }
@@ -483,6 +485,9 @@ void TestSavesWine::localSaveMovesTheServer() {
                                   after +
                                   "\".\n"
                                   "Aguarde... Iniciando o serviço do Firebird...\n"
+                                  "O servidor Firebird está em execução na porta " +
+                                  after +
+                                  ".\n"
                                   "Aguarde... Verificando Usuário...\n"
                                   "Conectado em LocalHost/" +
                                   after + ':' + data + "SGB_DADOS/RUVDADOS.FDB Tempo: "),
@@ -492,7 +497,41 @@ void TestSavesWine::localSaveMovesTheServer() {
              FileBytes::iniText(mainSections("", serverLibrary, "fbclient.dll", after)));
 }
 
+// A TABDEF folder without its database: the test fails on the new port, and the
+// server goes back to its old one, its firebird.conf as it was.
+void TestSavesWine::failedTestPutsTheServerBack() {
+    const QString before = m_server.port();
+    const QString after = before == ports[0] ? ports[1] : ports[0];
+    const QStringList commands = m_server.serviceLog();
+    const QByteArray conf = m_server.configuration();
+    openScreen();
+    typeFolders(data);
+    clickTab(ui().tbDEF);
+    type(ui().edPastaLocalTABDEF, data.left(data.lastIndexOf(u'/', -2) + 1));
+    clickTab(ui().tbDirBco);
+    typeLocal(after);
+
+    pressConcluir();
+
+    qInfo("the box after the failed test: %s", qPrintable(boxes().join(" | ")));
+    QCOMPARE(boxes(), QStringList{"O arquivo \"" + serverRoot +
+                                  "firebird.conf\" voltou a ser como era, com a porta " + before +
+                                  ".\rO servidor Firebird foi iniciado novamente e está em "
+                                  "execução na porta " +
+                                  before + ".\rO arquivo \"ruv.ini\" não foi alterado."});
+    QCOMPARE(m_server.serviceLog().mid(commands.size()),
+             (QStringList{"stop 0", "start 0", "stop 0", "start 0"}));
+    QCOMPARE(m_server.configuration(), conf);
+    QVERIFY(ServerInstallation::listens(before));
+    QVERIFY(!ServerInstallation::listens(after));
+    QVERIFY(!QFile::exists(ini()));
+}
+
+// The Local restart's own process is this program in its hidden mode, as it is
+// the program's.
 int main(int argc, char* argv[]) {
+    if (RestartWorker::asked(argc, argv))
+        return RestartWorker::run(argc, argv);
     GuardedApplication app(argc, argv);
     platform::prepareCharacterHandling();
     TestSavesWine test;
