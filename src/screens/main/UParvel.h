@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/MainFields.h"
 #include "rules/SaveSettings.h"
 #include "screens/main/SelectFolderDialog.h"
 
@@ -76,7 +77,6 @@ public:
     // Checks before a save; true when the save may go on.
     bool VerPrioridade();
     bool VerPrioridadeANX();
-    static QString IIF(bool condicao, const QString& seVerdadeiro, const QString& seFalso);
 
     // Server address checks
     void edIPBancoExit();
@@ -113,6 +113,10 @@ private:
     bool desligaMultiEmpresa();
     bool reiniciaServicoLocal();
     bool testaConexao(const SaveSettings& s, bool anexo);
+    void mostra(const MainFields& f);
+    void mostraSistemas(const MainFields& f);
+    // The fields and choices as they stand.
+    MainFields campos() const;
     SaveSettings configuracao() const;
 
     QHash<QObject*, FocusHandlers> m_focusHandlers;
