@@ -46,6 +46,12 @@ int check(const CommandOptions& opcoes, const QString& ini) {
     };
     const ConfigurationCheck::Resultado resultado =
         ConfigurationCheck::run(ini, opcoes.edits, escreve);
+    // A value the window would not take is the command line's fault, said where
+    // the other refusals of options are.
+    if (resultado.status == CommandLine::usoIncorreto) {
+        printLine(platform::StandardStream::Error, resultado.resumo);
+        return resultado.status;
+    }
     if (opcoes.json)
         write(platform::StandardStream::Output, QString::fromUtf8(CheckReport::json(resultado)));
     else

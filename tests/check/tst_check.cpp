@@ -24,6 +24,7 @@ struct CheckRun {
     int exitCode = -1;
     QStringList lines;
     QByteArray output;
+    QByteArray errors; // standard error
     qint64 elapsedMs = 0;
 };
 
@@ -40,10 +41,9 @@ CheckRun runProgram(const QStringList& arguments, bool& hung) {
         environment.remove(name);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(PARVEL_PROGRAM, QStringList{"--check"} + arguments);
+    process.start(PARVEL_PROGRAM, arguments);
     hung = !process.waitForFinished(checkLimitMs);
     if (hung) {
         process.kill();
@@ -53,6 +53,7 @@ CheckRun runProgram(const QStringList& arguments, bool& hung) {
     run.elapsedMs = clock.elapsed();
     run.exitCode = !hung && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = process.readAllStandardOutput();
+    run.errors = process.readAllStandardError();
     run.lines = QString::fromUtf8(run.output).split('\n');
     if (run.lines.constLast().isEmpty())
         run.lines.removeLast();
@@ -145,11 +146,14 @@ class TestCheck : public QObject {
 
     // Every run of a test is checked for a hang in cleanup(), whatever the test
     // itself compares.
-    CheckRun runCheck(const QStringList& arguments) {
+    CheckRun runCheck(const QStringList& arguments) { return runParvel("--check", arguments); }
+
+    CheckRun runParvel(const QString& command, const QStringList& arguments) {
         bool hung = false;
-        CheckRun run = runProgram(arguments, hung);
+        const QStringList all = command.isEmpty() ? arguments : QStringList{command} + arguments;
+        CheckRun run = runProgram(all, hung);
         if (hung)
-            m_hungRuns << "--check " + arguments.join(' ');
+            m_hungRuns << all.join(' ');
         return run;
     }
 
@@ -442,13 +446,95 @@ private slots:
         QCOMPARE(report["steps"].toArray().size(), 0);
     }
 
+    // Refused before the file is read: a file that names no database still gets
+    // 64, and the reason names the option or the key. Without a display, a typo
+    // or a bare start ends with a status and a sentence, never an abort.
+    void badUsageEndsWithSixtyFour_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("firstError");
+        QTest::newRow("ini without file")
+            << QStringList{"--check", "--ini"} << 64 << "Falta o nome do arquivo depois de --ini.";
+        QTest::newRow("a typo") << QStringList{"--chek"} << 64 << "Opção inválida: \"--chek\".";
+        QTest::newRow("derived key")
+            << QStringList{"--check", "--ini", "INI", "--set", "DLLCON=GDS32.DLL"} << 64
+            << "--set DLLCON: o salvamento grava esta chave com o nome da biblioteca da pasta "
+               "CaminhoDLLCON; ela não pode ser informada.";
+        QTest::newRow("the window with no display")
+            << QStringList{} << 69
+            << "A janela do Parvel precisa de uma sessão gráfica, e não "
+               "há nenhuma aqui.";
+    }
+
     void badUsageEndsWithSixtyFour() {
-        const CheckRun run = runCheck({"--ini"});
-        QCOMPARE(run.exitCode, 64);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, firstError);
+        FileBytes::write(ini(), "[RUV]\r\n");
+        const CheckRun run = runParvel(QString(), arguments.replaceInStrings("INI", ini()));
+        QCOMPARE(run.exitCode, status);
         QVERIFY(run.output.isEmpty());
+        const QStringList errors = QString::fromUtf8(run.errors).split('\n');
+        QVERIFY2(errors.contains(firstError), run.errors.constData());
+        if (status == 64)
+            QCOMPARE(errors[errors.indexOf(firstError) + 1], "Uso: parvel [--help | --version]");
+        else
+            QVERIFY(run.errors.contains("\"parvel --check\" prova a configuração e "
+                                        "\"parvel --save\" a grava"));
         const CheckRun help = runCheck({"--help"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.output.contains("--json"));
+    }
+
+    // The configuration as it would be: proved with the values given, and the
+    // file keeps its bytes and time.
+    void whatIfProvesTheGivenValuesAndWritesNothing_data() {
+        QTest::addColumn<Entries>("changes");
+        QTest::addColumn<QStringList>("sets");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("tabdefLine"); // "" when the run does not get there
+        const QString closed = QString::number(closedPort());
+        QTest::newRow("a stopped port mended")
+            << Entries{{"RUV/Servidor", "127.0.0.1"}, {"RUV/PORTACON", closed}}
+            << QStringList{"PORTACON=" + m_server.port()} << 0 << "127.0.0.1";
+        QTest::newRow("a passing port broken")
+            << Entries{} << QStringList{"Servidor=127.0.0.1", "portacon=" + closed} << 1 << "";
+        // Blank server: Local, so the stored TABDEF server is not used, as the
+        // screen shows it blank and a save writes it blank.
+        QTest::newRow("a TABDEF server hidden by Local")
+            << Entries{{"RUV/ServidorTabDef", "127.0.0.1"}} << QStringList{} << 0 << "LocalHost";
+        QTest::newRow("Local chosen by a blank server")
+            << Entries{{"RUV/Servidor", "127.0.0.1"}, {"RUV/ServidorTabDef", "127.0.0.1"}}
+            << QStringList{"Servidor="} << 0 << "LocalHost";
+        QTest::newRow("a TABDEF server where Local hides it")
+            << Entries{} << QStringList{"ServidorTabDef=127.0.0.1"} << 64 << "";
+    }
+
+    void whatIfProvesTheGivenValuesAndWritesNothing() {
+        QFETCH(Entries, changes);
+        QFETCH(QStringList, sets);
+        QFETCH(int, status);
+        QFETCH(QString, tabdefLine);
+        writeIni(with(passing(), changes));
+        const FileState before = stateOf(ini());
+        QStringList arguments{"--ini", ini()};
+        for (const QString& set : sets)
+            arguments << "--set" << set;
+
+        const CheckRun run = runCheck(arguments);
+
+        QCOMPARE(run.exitCode, status);
+        QCOMPARE(stateOf(ini()), before);
+        if (!tabdefLine.isEmpty())
+            QVERIFY2(
+                run.lines.contains("Conectado em " +
+                                   connection(tabdefLine, m_server.port(), "TABDEF/TABDEF.FDB") +
+                                   " Tempo:00 segundos."),
+                qPrintable(run.lines.join('\n')));
+        if (status == 64)
+            QCOMPARE(QString::fromUtf8(run.errors).trimmed(),
+                     QString("--set ServidorTabDef: o campo fica escondido com a conexão Local; "
+                             "informe também Servidor."));
     }
 
     // Another program's listener on the well-known ports, one that accepts and
