@@ -7,9 +7,37 @@
 
 const QString SaveChecks::textoDllNaoInformada =
     QStringLiteral("Caminho da DLL de Conexão Precisa ser Informada.");
+const QString SaveChecks::textoIpObrigatorio =
+    QStringLiteral("Ip ou Host do Servidor precisa ser informado!");
+const QString SaveChecks::textoPingFalhou =
+    QStringLiteral("Impossível Continuar, o teste de Conexão com o Servidor Falhou.\rAcione seu "
+                   "Suporte de Rede para verificar o problema e tente novamente.");
 
 QString SaveChecks::separador(const SaveSettings& s) {
     return s.sistemaBanco == QLatin1String("WINDOWS") ? QStringLiteral("\\") : QStringLiteral("/");
+}
+
+QList<SaveChecks::Falha> SaveChecks::prioridade(const SaveSettings& s, bool tcpip,
+                                                bool pingFalhou) {
+    QList<Falha> falhas;
+    const auto confere = [&falhas](bool falhou, Campo campo, const QString& texto) {
+        if (falhou)
+            falhas.append({campo, texto, Caixa::Aviso});
+    };
+    confere(tcpip && Vazio(s.servidor), Campo::IpBanco, textoIpObrigatorio);
+    confere(tcpip && Vazio(s.servidorTabdef), Campo::IpTabdef, textoIpObrigatorio);
+    confere(pingFalhou, Campo::Ping, textoPingFalhou);
+    confere(Vazio(s.pastaBanco), Campo::PastaBancoVazia,
+            QStringLiteral("Informe a Pasta Local do Banco de Dados no Servidor!"));
+    confere(Vazio(s.pastaTabdef), Campo::PastaTabdefVazia,
+            QStringLiteral("Informe a Pasta Local do TABDEF no Servidor!"));
+    confere(Vazio(s.pastaRede), Campo::PastaRedeVazia,
+            QStringLiteral("Informe a Pasta na Rede que está Compartilhada com os Arquivos EXE!"));
+    return falhas;
+}
+
+bool SaveChecks::pingFalhou(const QString& status) {
+    return status.toUpper() == QLatin1String("FALHOU");
 }
 
 // The local folders can only be looked at from a Windows database server, the

@@ -29,6 +29,9 @@ public:
     virtual void warningDialog(const QString& text) = 0;
     // Standard message dialog of kind confirmation: title "Confirm", OK, centred.
     virtual void confirmationDialog(const QString& text) = 0;
+    // Title "Atenção", question icon, buttons "Sim" and "Não", "Não" the default
+    // (and what Esc answers). True for "Sim".
+    virtual bool questionBox(const QString& text) = 0;
     // The box for an error no handler caught: title "Parvel", error icon, OK.
     // The text is shown as errorBoxText() makes it.
     virtual void errorBox(const QString& text) = 0;

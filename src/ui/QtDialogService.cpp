@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -59,6 +60,17 @@ void QtDialogService::warningDialog(const QString& text) {
 
 void QtDialogService::confirmationDialog(const QString& text) {
     showCentredBox(QMessageBox::Question, QStringLiteral("Confirm"), text);
+}
+
+bool QtDialogService::questionBox(const QString& text) {
+    QMessageBox box(QMessageBox::Question, attention, withLineBreaks(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(nao);
+    box.setEscapeButton(nao);
+    box.exec();
+    return box.clickedButton() == sim;
 }
 
 void QtDialogService::errorBox(const QString& text) {

@@ -9,6 +9,7 @@ public:
     void warningBox(const QString& text) override;
     void warningDialog(const QString& text) override;
     void confirmationDialog(const QString& text) override;
+    bool questionBox(const QString& text) override;
     void errorBox(const QString& text) override;
     int execModal(QDialog& window) override;
     std::optional<QString> pickFolder(FolderRoot root, const QString& initialSelection) override;

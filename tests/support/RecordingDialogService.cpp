@@ -19,6 +19,11 @@ void RecordingDialogService::confirmationDialog(const QString& text) {
     record("confirmation", QStringLiteral("Confirm"), text);
 }
 
+bool RecordingDialogService::questionBox(const QString& text) {
+    record("question", QStringLiteral("Atenção"), text);
+    return !questionAnswers.isEmpty() && questionAnswers.takeFirst();
+}
+
 void RecordingDialogService::errorBox(const QString& text) {
     record("error", QStringLiteral("Parvel"), errorBoxText(text));
 }

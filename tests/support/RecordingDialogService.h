@@ -14,7 +14,7 @@ class RecordingDialogService : public DialogService {
 public:
     struct Entry {
         QString kind;  // "information", "warning", "warningDialog", "confirmation",
-                       // "error", "folderPicker", "filePicker", "modal",
+                       // "question", "error", "folderPicker", "filePicker", "modal",
                        // "terminate"
         QString title; // the title the real dialog would carry
         QString text;  // box text; for pickers, the initial selection / start folder
@@ -24,6 +24,7 @@ public:
 
     QList<Entry> entries;
     QList<std::optional<QString>> pickerAnswers; // consumed front first; empty → cancel
+    QList<bool> questionAnswers;                 // consumed front first; empty → "Não"
     std::function<int(QDialog&)> onModal;        // default: really exec the window
     // Called as each entry is recorded, with its kind: what the world looked like
     // when the box showed.
@@ -33,6 +34,7 @@ public:
     void warningBox(const QString& text) override;
     void warningDialog(const QString& text) override;
     void confirmationDialog(const QString& text) override;
+    bool questionBox(const QString& text) override;
     void errorBox(const QString& text) override;
     int execModal(QDialog& window) override;
     std::optional<QString> pickFolder(FolderRoot root, const QString& initialSelection) override;

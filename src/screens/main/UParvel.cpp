@@ -6,17 +6,16 @@
 #include "config/ProfileFile.h"
 #include "config/RuvIniNames.h"
 #include "config/WriteError.h"
-#include "firebird/FirebirdLibrary.h"
 #include "funcoes/AppError.h"
 #include "funcoes/Platform.h"
 #include "funcoes/funcoes.h"
 #include "probes/AddressPingCheck.h"
 #include "probes/IntegrationProbe.h"
 #include "probes/UConecta.h"
+#include "rules/LocalRestart.h"
 #include "rules/SaveChecks.h"
+#include "rules/SaveTable.h"
 #include "screens/alternate/UParvelNovo.h"
-#include "screens/main/SaveTable.h"
-#include "screens/main/ServiceRestart.h"
 #include "ui/DialogService.h"
 #include "ui_UParvel.h"
 
@@ -51,21 +50,8 @@ const QString estiloAbas = QStringLiteral(
     "border-bottom-color: #f6f8fb; }"
     "QTabBar::tab:!selected { margin-top: 3px; }");
 
-const QString textoIpObrigatorio = QStringLiteral("Ip ou Host do Servidor precisa ser informado!");
-const QString textoPingFalhou =
-    QStringLiteral("Impossível Continuar, o teste de Conexão com o Servidor Falhou.\rAcione seu "
-                   "Suporte de Rede para verificar o problema e tente novamente.");
-const QString textoServicoMantido =
-    QStringLiteral("A biblioteca de conexão não pode ser carregada: o serviço do Firebird não "
-                   "foi parado.");
-
 bool vazio(const QLineEdit* campo) {
     return Vazio(campo->text());
-}
-
-// The address check leaves "FALHOU" on the label; any letter case counts.
-bool pingFalhou(const QLabel* status) {
-    return status->text().toUpper() == QLatin1String("FALHOU");
 }
 
 } // namespace
@@ -458,115 +444,83 @@ void TFParvel::chkIntegraClick() {
 // ends on the last field found wanting.
 bool TFParvel::VerPrioridade() {
     ui->PGD->setCurrentWidget(ui->tbDirBco);
-    bool passou = true;
-    const auto falha = [this, &passou](QWidget* pagina, const QString& texto, QWidget* campo) {
-        if (pagina)
-            ui->PGD->setCurrentWidget(pagina);
-        dialogs().warningBox(texto);
-        campo->setFocus(Qt::OtherFocusReason);
-        passou = false;
-    };
-    const bool tcpip = ui->rTCPIP->isChecked();
-    if (tcpip && vazio(ui->edIPBanco))
-        falha(nullptr, textoIpObrigatorio, ui->edIPBanco);
-    if (tcpip && vazio(ui->edIPTABDEF))
-        falha(nullptr, textoIpObrigatorio, ui->edIPTABDEF);
-    if (pingFalhou(ui->LSTS3))
-        falha(ui->tbMobi, textoPingFalhou, ui->edIPNET);
-    if (vazio(ui->edPastaLocalBD))
-        falha(ui->tbDirBco, QStringLiteral("Informe a Pasta Local do Banco de Dados no Servidor!"),
-              ui->edPastaLocalBD);
-    if (vazio(ui->edPastaLocalTABDEF))
-        falha(ui->tbDEF, QStringLiteral("Informe a Pasta Local do TABDEF no Servidor!"),
-              ui->edPastaLocalTABDEF);
-    if (vazio(ui->edPastaRede))
-        falha(ui->tbDEF,
-              QStringLiteral("Informe a Pasta na Rede que está Compartilhada com os Arquivos EXE!"),
-              ui->edPastaRede);
-    return passou;
-}
-
-// The first failing check shows its box on its page and focuses its field.
-bool TFParvel::verificaPastas() {
-    const auto falha = SaveChecks::pastas(configuracao());
-    if (!falha)
-        return true;
-    using Campo = SaveChecks::Campo;
-    const QHash<Campo, QPair<QWidget*, QWidget*>> destino = {
-        {Campo::PastaBanco, {nullptr, ui->edPastaLocalBD}},
-        {Campo::PastaTabdef, {ui->tbDEF, ui->edPastaLocalTABDEF}},
-        {Campo::PastaRede, {ui->tbDEF, ui->edPastaRede}},
-        {Campo::Dll, {nullptr, ui->edDllCon}}};
-    const auto [pagina, campo] = destino.value(falha->campo);
-    if (pagina)
-        ui->PGD->setCurrentWidget(pagina);
-    dialogs().informationBox(falha->texto);
-    if (campo)
-        campo->setFocus(Qt::OtherFocusReason);
-    return false;
+    const QList<SaveChecks::Falha> falhas = SaveChecks::prioridade(
+        configuracao(), ui->rTCPIP->isChecked(), SaveChecks::pingFalhou(ui->LSTS3->text()));
+    for (const SaveChecks::Falha& falha : falhas)
+        recusa(falha);
+    return falhas.isEmpty();
 }
 
 // Checked before anything is stopped or written: a text that is no port would
 // reach the server's "firebird.conf" once its service is down.
 bool TFParvel::verificaPorta() {
-    const auto recusa = SaveChecks::porta(ui->edPorta->text());
-    if (!recusa)
-        return true;
-    dialogs().warningBox(*recusa);
-    ui->edPorta->setFocus(Qt::OtherFocusReason);
-    return false;
+    const auto recusada = SaveChecks::porta(ui->edPorta->text());
+    if (recusada)
+        recusa({SaveChecks::Campo::Porta, *recusada, SaveChecks::Caixa::Aviso});
+    return !recusada;
 }
 
-// The separator appended to the cities folder stays on the screen whatever follows.
-bool TFParvel::verificaCidades(const QString& separador) {
-    QString cidades = ui->edPastaCidades->text();
-    const auto falha = SaveChecks::cidades(cidades, separador);
-    if (cidades != ui->edPastaCidades->text())
-        ui->edPastaCidades->setText(cidades);
-    if (!falha)
-        return true;
-    dialogs().warningBox(*falha);
-    ui->edPastaCidades->setFocus(Qt::OtherFocusReason);
-    ui->pg->setCurrentWidget(ui->tbPastaRede);
-    return false;
-}
-
-// The multi-company mode is the copy's existence: a copy that cannot be deleted
-// leaves the mode on for the RUV programs, so the save ends before anything is
-// stopped or written.
-bool TFParvel::desligaMultiEmpresa() {
-    try {
-        ProfileFile::deleteFile(ConfigFiles::ruvDat());
-        return true;
-    } catch (const AppError& error) {
-        dialogs().errorBox(error.text() +
-                           QStringLiteral("\rA opção Multi-Empresa continua ativa para os "
-                                          "programas do RUV. Nada foi gravado."));
-        return false;
+// A failed check's box on its page; the focus then goes to its field. The
+// cities folder's page is shown after the focus, whose enter handler shows
+// another.
+void TFParvel::recusa(const SaveChecks::Falha& falha) {
+    using Campo = SaveChecks::Campo;
+    struct Lugar {
+        QWidget* pagina;
+        QWidget* campo;
+    };
+    const QHash<Campo, Lugar> lugares = {
+        {Campo::IpBanco, {nullptr, ui->edIPBanco}},
+        {Campo::IpTabdef, {nullptr, ui->edIPTABDEF}},
+        {Campo::Ping, {ui->tbMobi, ui->edIPNET}},
+        {Campo::PastaBancoVazia, {ui->tbDirBco, ui->edPastaLocalBD}},
+        {Campo::PastaTabdefVazia, {ui->tbDEF, ui->edPastaLocalTABDEF}},
+        {Campo::PastaRedeVazia, {ui->tbDEF, ui->edPastaRede}},
+        {Campo::PastaBanco, {nullptr, ui->edPastaLocalBD}},
+        {Campo::PastaTabdef, {ui->tbDEF, ui->edPastaLocalTABDEF}},
+        {Campo::PastaRede, {ui->tbDEF, ui->edPastaRede}},
+        {Campo::Dll, {nullptr, ui->edDllCon}},
+        {Campo::Porta, {nullptr, ui->edPorta}},
+        {Campo::Cidades, {nullptr, ui->edPastaCidades}},
+    };
+    const Lugar lugar = lugares.value(falha.campo);
+    if (lugar.pagina)
+        ui->PGD->setCurrentWidget(lugar.pagina);
+    switch (falha.caixa) {
+    case SaveChecks::Caixa::Aviso:
+        dialogs().warningBox(falha.texto);
+        break;
+    case SaveChecks::Caixa::Informacao:
+        dialogs().informationBox(falha.texto);
+        break;
+    case SaveChecks::Caixa::Erro:
+        dialogs().errorBox(falha.texto);
+        break;
     }
+    if (lugar.campo)
+        lugar.campo->setFocus(Qt::OtherFocusReason);
+    if (falha.campo == Campo::Cidades)
+        ui->pg->setCurrentWidget(ui->tbPastaRede);
 }
 
-// The message log shows what the restart waits for while it waits. A client
-// library the test cannot load fails the test anyway (the tester says why), so
-// the server is then left serving every workstation on its port. False when
-// the server does not run on the new port; the restart's box has said why and
-// how it left the server, and the save ends there.
-bool TFParvel::reiniciaServicoLocal() {
-    if (!ui->rLocal->isChecked())
-        return true;
+void TFParvel::completaCidades(const QString& pasta) {
+    ui->edPastaCidades->setText(pasta);
+}
+
+void TFParvel::mostraRegistro() {
     ui->pg->setCurrentWidget(ui->tbConexao);
-    if (!FirebirdLibrary::problem(
-             platform::clientLibraryFile(ui->edDllCon->text(), QStringLiteral("fbclient.dll")))
-             .isEmpty()) {
-        ui->Memo5->appendPlainText(textoServicoMantido);
-        return true;
-    }
-    return ServiceRestart::run(ui->edDllCon->text(), ui->edPorta->text(), MantemServico,
-                               [this](const QString& linha) { ui->Memo5->appendPlainText(linha); });
 }
 
-// Shows the tester over the settings on the screen and closes its lines in the
-// message log with the outcome.
+void TFParvel::registra(const QString& linha) {
+    ui->Memo5->appendPlainText(linha);
+}
+
+bool TFParvel::testa(const SaveSettings& settings) {
+    return testaConexao(settings, false);
+}
+
+// Shows the tester over the settings on the screen; its lines go into the
+// message log.
 bool TFParvel::testaConexao(const SaveSettings& s, bool anexo) {
     TFConecta janela(*ui->Memo5, this);
     FConecta = &janela;
@@ -584,10 +538,6 @@ bool TFParvel::testaConexao(const SaveSettings& s, bool anexo) {
     ConPastaDll = s.pastaDll;
     ConPorta = s.porta;
     const bool conectou = dialogs().execModal(janela) == 1;
-    ui->Memo5->appendPlainText(QString());
-    ui->Memo5->appendPlainText(conectou ? QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.")
-                                        : QStringLiteral("CONEXÃO FALHOU."));
-    QApplication::processEvents();
     FConecta = nullptr;
     return conectou;
 }
@@ -627,29 +577,20 @@ SaveSettings TFParvel::configuracao() const {
     return campos().settings();
 }
 
+// The first page's switch reloads the server address from the file before the
+// fields are read, as the pre-save check always has.
 void TFParvel::BitSalvarClick() {
-    if (!VerPrioridade() || !verificaPastas() || !verificaPorta())
-        return;
-    const QString separador = SaveChecks::separador(configuracao());
-    const bool multiEmpresa = ui->chRenome->isChecked();
-    if (multiEmpresa && !verificaCidades(separador))
-        return;
-    if (!multiEmpresa && !desligaMultiEmpresa())
-        return;
-    if (!reiniciaServicoLocal())
-        return;
-    ui->pg->setCurrentWidget(ui->tbConexao);
-    // One reading of the fields serves the test and the writes that follow it.
-    const SaveSettings settings = configuracao();
-    if (!testaConexao(settings, false))
-        return;
-    SaveTable::write(ConfigFiles::ruvIni(), SaveTable::principal(settings, SaveTable::File::Ini));
-    if (multiEmpresa)
-        SaveTable::write(ConfigFiles::ruvDat(),
-                         SaveTable::principal(settings, SaveTable::File::Dat));
-    else
-        ProfileFile::deleteFile(ConfigFiles::ruvDat());
-    ui->BitSalvar->setEnabled(false);
+    ui->PGD->setCurrentWidget(ui->tbDirBco);
+    MainSave::Pedido pedido{configuracao(), ConfigFiles::ruvIni(), ConfigFiles::ruvDat()};
+    pedido.local = ui->rLocal->isChecked();
+    pedido.multiEmpresa = ui->chRenome->isChecked();
+    pedido.mantemServico = MantemServico;
+    pedido.pingFalhou = SaveChecks::pingFalhou(ui->LSTS3->text());
+    const MainSave::Resultado resultado = MainSave::run(pedido, *this);
+    if (resultado.fim == MainSave::Fim::GravacaoRecusada)
+        dialogs().errorBox(resultado.motivo);
+    else if (resultado.fim == MainSave::Fim::Gravada)
+        ui->BitSalvar->setEnabled(false);
 }
 
 // Stops at the first failing check. The folder of the attachments database is
@@ -668,9 +609,11 @@ bool TFParvel::VerPrioridadeANX() {
         return false;
     };
     if (tcpip && vazio(ui->edIPBanco))
-        return falha(nullptr, &DialogService::warningBox, textoIpObrigatorio, ui->edIPBanco);
-    if (pingFalhou(ui->LSTS3))
-        return falha(ui->tbMobi, &DialogService::warningBox, textoPingFalhou, ui->edIPNET);
+        return falha(nullptr, &DialogService::warningBox, SaveChecks::textoIpObrigatorio,
+                     ui->edIPBanco);
+    if (SaveChecks::pingFalhou(ui->LSTS3->text()))
+        return falha(ui->tbMobi, &DialogService::warningBox, SaveChecks::textoPingFalhou,
+                     ui->edIPNET);
     if (vazio(ui->edtCaminhoANX))
         return falha(ui->tbAnexos, &DialogService::warningBox,
                      QStringLiteral("Informe a Pasta Local do Banco de Dados de Anexos!"),
@@ -701,14 +644,37 @@ void TFParvel::btnSalvarANXClick() {
         ui->edDllCon->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!verificaPorta() || !reiniciaServicoLocal())
+    if (!verificaPorta())
         return;
+    std::optional<LocalRestart> reinicio;
+    if (ui->rLocal->isChecked()) {
+        mostraRegistro();
+        reinicio.emplace(ui->edDllCon->text(), ui->edPorta->text(), MantemServico,
+                         [this](const QString& linha) { registra(linha); });
+        if (!reinicio->begin())
+            return;
+    }
     ui->edtCaminhoANX->setFocus(Qt::OtherFocusReason);
-    ui->pg->setCurrentWidget(ui->tbConexao);
+    mostraRegistro();
     const SaveSettings settings = configuracao();
-    if (!testaConexao(settings, true))
+    const bool conectou = testaConexao(settings, true);
+    registra(QString());
+    registra(conectou ? QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.")
+                      : QStringLiteral("CONEXÃO FALHOU."));
+    if (!conectou) {
+        if (reinicio)
+            reinicio->undo();
         return;
-    SaveTable::write(ConfigFiles::ruvIni(), SaveTable::anexos(settings, SaveTable::File::Ini));
+    }
+    try {
+        SaveTable::write(ConfigFiles::ruvIni(), SaveTable::anexos(settings, SaveTable::File::Ini));
+    } catch (const AppError&) {
+        if (reinicio)
+            reinicio->undo();
+        throw;
+    }
+    if (reinicio)
+        reinicio->keep();
     // The copy follows the option here but is never deleted: that is the main
     // save's decision.
     if (ui->chRenome->isChecked())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/MainFields.h"
+#include "rules/MainSave.h"
 #include "rules/SaveSettings.h"
 #include "screens/main/SelectFolderDialog.h"
 
@@ -18,8 +19,9 @@ class TFParvel;
 }
 
 // The main screen: every setting of "ruv.ini" while it is being edited. The
-// settings live in the fields only; the handlers read them from there.
-class TFParvel : public QWidget {
+// settings live in the fields only; the handlers read them from there. It is the
+// window's face of the main save.
+class TFParvel : public QWidget, private MainSave::Face {
     Q_OBJECT
 public:
     explicit TFParvel(QWidget* parent = nullptr);
@@ -107,17 +109,20 @@ private:
     // True when a folder was picked (the field then holds it).
     bool pickFolderInto(QLineEdit* field, DialogService::FolderRoot base, const QString& selection);
     bool pickShareInto(QLineEdit* field);
-    bool verificaPastas();
-    bool verificaCidades(const QString& separador);
     bool verificaPorta();
-    bool desligaMultiEmpresa();
-    bool reiniciaServicoLocal();
     bool testaConexao(const SaveSettings& s, bool anexo);
     void mostra(const MainFields& f);
     void mostraSistemas(const MainFields& f);
     // The fields and choices as they stand.
     MainFields campos() const;
     SaveSettings configuracao() const;
+
+    // The main save's face
+    void recusa(const SaveChecks::Falha& falha) override;
+    void completaCidades(const QString& pasta) override;
+    void mostraRegistro() override;
+    void registra(const QString& linha) override;
+    bool testa(const SaveSettings& settings) override;
 
     QHash<QObject*, FocusHandlers> m_focusHandlers;
     QList<QObject*> m_keyNavigated;

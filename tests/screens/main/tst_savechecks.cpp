@@ -9,7 +9,7 @@
 #include "Tmpfs.h"
 #include "WhenModalShows.h"
 #include "config/ExecutableFolder.h"
-#include "screens/main/ServiceRestart.h"
+#include "rules/ServiceRestart.h"
 #include "screens/main/UParvel.h"
 #include "ui/QtDialogService.h"
 #include "ui_UParvel.h"

@@ -10,7 +10,7 @@
 #include "ServerInstallation.h"
 #include "Tmpfs.h"
 #include "funcoes/AppError.h"
-#include "screens/main/ServiceRestart.h"
+#include "rules/ServiceRestart.h"
 
 #include <QDir>
 #include <QScopeGuard>

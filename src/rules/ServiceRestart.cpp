@@ -1,4 +1,4 @@
-#include "screens/main/ServiceRestart.h"
+#include "rules/ServiceRestart.h"
 
 #include "firebird/PortRewrite.h"
 #include "funcoes/AppError.h"

@@ -1,4 +1,4 @@
-#include "screens/main/SaveTable.h"
+#include "rules/SaveTable.h"
 
 #include "config/ConfigRules.h"
 
