@@ -3,6 +3,8 @@
 #include "check/CheckReport.h"
 #include "check/CommandOptions.h"
 #include "check/ConfigurationCheck.h"
+#include "check/ConsoleDialogs.h"
+#include "check/ScriptedSave.h"
 #include "config/ConfigFiles.h"
 #include "funcoes/Platform.h"
 #include "funcoes/funcoes.h"
@@ -59,6 +61,32 @@ int check(const CommandOptions& opcoes, const QString& ini) {
     return resultado.status;
 }
 
+// The save's boxes and lines go where the check's lines go; the question of
+// other connections is answered by --disconnect-users.
+int save(const CommandOptions& opcoes, const QString& ini) {
+    const auto escreve = [&opcoes](const QString& linha) {
+        if (!opcoes.json)
+            printLine(platform::StandardStream::Output, linha);
+    };
+    ConsoleDialogs caixas(escreve, opcoes.disconnectUsers);
+    setDialogs(&caixas);
+    const ScriptedSave::Resultado resultado = ScriptedSave::run(ini, opcoes.edits, caixas, escreve);
+    setDialogs(nullptr);
+    const int status = resultado.relatorio.status;
+    if (status == CommandLine::usoIncorreto) {
+        printLine(platform::StandardStream::Error, resultado.relatorio.resumo);
+        return status;
+    }
+    if (opcoes.json) {
+        write(platform::StandardStream::Output, QString::fromUtf8(CheckReport::json(resultado)));
+        return status;
+    }
+    for (const ScriptedSave::Mudanca& mudanca : resultado.mudancas)
+        printLine(platform::StandardStream::Output, ScriptedSave::linha(mudanca));
+    printLine(platform::StandardStream::Output, resultado.relatorio.resumo);
+    return status;
+}
+
 } // namespace
 
 int CommandLine::run(int argc, char* argv[]) {
@@ -86,7 +114,7 @@ int CommandLine::run(int argc, char* argv[]) {
     case CommandOptions::Command::Check:
         return check(opcoes, ini);
     case CommandOptions::Command::Save:
-        break;
+        return save(opcoes, ini);
     }
-    return check(opcoes, ini);
+    return usoIncorreto;
 }

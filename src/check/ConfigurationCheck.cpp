@@ -1,5 +1,6 @@
 #include "check/ConfigurationCheck.h"
 
+#include "check/ConsoleDialogs.h"
 #include "check/LoadedConfiguration.h"
 #include "rules/SaveChecks.h"
 
@@ -15,22 +16,17 @@ namespace {
 
 const QString arquivoDll = QStringLiteral("fbclient.dll");
 
-// A failed check's box text on one line.
-QString umaLinha(const QString& texto) {
-    return QString(texto).replace(u'\r', u' ');
-}
-
 // The main save's checks, in its order; the first failure's text.
 std::optional<QString> primeiraFalha(MainFields& campos) {
     SaveSettings s = campos.settings();
     if (const auto falha = SaveChecks::pastas(s))
-        return umaLinha(falha->texto);
+        return ConsoleDialogs::umaLinha(falha->texto);
     if (const auto recusa = SaveChecks::porta(s.porta))
         return *recusa;
     if (!campos.multiEmpresa)
         return std::nullopt;
     const auto falha = SaveChecks::cidades(campos.pastaCidades, SaveChecks::separador(s));
-    return falha ? std::optional(umaLinha(*falha)) : std::nullopt;
+    return falha ? std::optional(ConsoleDialogs::umaLinha(*falha)) : std::nullopt;
 }
 
 } // namespace

@@ -41,6 +41,9 @@ public:
                       ConnectionProof::UsuarioAusente ausente, Resultado& resultado,
                       const Escreve& escreve);
 
+    // The main and the TABDEF database of the settings, as the tester reaches them.
+    static ConnectionParameters principal(const SaveSettings& s);
+
     static const QString textoConectou;
     static const QString textoFalhou;
 
@@ -48,5 +51,4 @@ private:
     // The save's checks of `campos` as a step of the report (a failure's line goes
     // to `escreve`); false when one failed.
     static bool verifica(MainFields& campos, Resultado& resultado, const Escreve& escreve);
-    static ConnectionParameters principal(const SaveSettings& s);
 };

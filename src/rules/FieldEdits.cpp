@@ -152,6 +152,12 @@ std::optional<QString> FieldEdits::add(const QString& argument) {
     return std::nullopt;
 }
 
+bool FieldEdits::types(const QString& key) const {
+    const int row = rowOf(key);
+    return std::any_of(m_edits.begin(), m_edits.end(),
+                       [row](const Edit& edit) { return edit.row == row; });
+}
+
 std::optional<QString> FieldEdits::setMultiCompany(const QString& value) {
     m_multiCompany = choiceValue(value, "S", "N");
     if (m_multiCompany)

@@ -24,6 +24,8 @@ public:
     std::optional<QString> setMultiCompany(const QString& value);
 
     bool isEmpty() const { return m_edits.isEmpty() && !m_multiCompany; }
+    // Whether a value goes into the field of `key` (as --set names it).
+    bool types(const QString& key) const;
 
     // Puts the values into `fields` in an order an operator can follow in the
     // window: the choices that show or enable fields (multi-company, the

@@ -111,6 +111,13 @@ SaveSettings MainFields::settings() const {
     return s;
 }
 
+MainSave::Pedido MainFields::saveRequest(const QString& ini, const QString& dat) const {
+    MainSave::Pedido pedido{settings(), ini, dat};
+    pedido.local = local;
+    pedido.multiEmpresa = multiEmpresa;
+    return pedido;
+}
+
 bool MainFields::isWindows(const QString& stored) {
     return stored == QLatin1String("WINDOWS");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/MainSave.h"
 #include "rules/SaveSettings.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ struct MainFields {
     // What a save writes for these fields, the choices turned into their stored
     // texts.
     SaveSettings settings() const;
+    // The main save of these fields into `ini` and its copy `dat`.
+    MainSave::Pedido saveRequest(const QString& ini, const QString& dat) const;
 
     // A system stored as anything but exactly "WINDOWS" is Linux, as the RUV
     // programs read it.

@@ -581,9 +581,7 @@ SaveSettings TFParvel::configuracao() const {
 // fields are read, as the pre-save check always has.
 void TFParvel::BitSalvarClick() {
     ui->PGD->setCurrentWidget(ui->tbDirBco);
-    MainSave::Pedido pedido{configuracao(), ConfigFiles::ruvIni(), ConfigFiles::ruvDat()};
-    pedido.local = ui->rLocal->isChecked();
-    pedido.multiEmpresa = ui->chRenome->isChecked();
+    MainSave::Pedido pedido = campos().saveRequest(ConfigFiles::ruvIni(), ConfigFiles::ruvDat());
     pedido.mantemServico = MantemServico;
     pedido.pingFalhou = SaveChecks::pingFalhou(ui->LSTS3->text());
     const MainSave::Resultado resultado = MainSave::run(pedido, *this);
