@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -258,7 +259,10 @@ void TestSaveFaces::bothFacesWriteTheSameBytes_data() {
     QTest::addColumn<QByteArray>("copy");   // "ruv.dat" beside it; null: none
     QTest::addColumn<Sets>("sets");
     QTest::addColumn<QString>("multiCompany"); // "S", "N" or "": left as loaded
-    QTest::addColumn<bool>("local");           // the server moves to NEWPORT
+    QTest::addColumn<bool>("local");           // the server moves to {NEWPORT}
+    // Lines the script must print among its changes, and keys it must not name.
+    QTest::addColumn<QStringList>("changed");
+    QTest::addColumn<QStringList>("same");
 
     const QStringList tcpip{"[RUV]",
                             "Servidor=127.0.0.1",
@@ -277,13 +281,17 @@ void TestSaveFaces::bothFacesWriteTheSameBytes_data() {
     const QByteArray oldCopy = FileBytes::iniText({"[RUV]", "Servidor=10.0.0.1"});
 
     QTest::newRow("TCP/IP port change")
-        << closed << false << QByteArray() << Sets{{"PORTACON", "{PORT}"}} << "" << false;
+        << closed << false << QByteArray() << Sets{{"PORTACON", "{PORT}"}} << "" << false
+        << QStringList{"PORTACON: {CLOSED} → {PORT}"}
+        << QStringList{"Servidor", "Caminho_Base_Dados"};
     QStringList named = tcpip;
     named.replaceInStrings("=127.0.0.1", "=localhost");
     QTest::newRow("server address change")
         << named << false << QByteArray()
         << Sets{{"Servidor", "127.0.0.1"}, {"servidortabdef", "127.0.0.1"}, {"IPDS", " 127.0.0.1 "}}
-        << "" << false;
+        << "" << false
+        << QStringList{"Servidor: localhost → 127.0.0.1", "IPDS: localhost → 127.0.0.1"}
+        << QStringList{"IPNET", "PORTACON"};
     QTest::newRow("Local port change")
         << QStringList{"[RUV]",
                        "Servidor=",
@@ -293,20 +301,27 @@ void TestSaveFaces::bothFacesWriteTheSameBytes_data() {
                        "Diretorio_Servidor={SHARE}",
                        "CaminhoDLLCON={ROOT}bin/",
                        "PORTACON={PORT}"}
-        << false << QByteArray() << Sets{{"PORTACON", "{NEWPORT}"}} << "" << true;
+        << false << QByteArray() << Sets{{"PORTACON", "{NEWPORT}"}} << "" << true
+        << QStringList{"PORTACON: {PORT} → {NEWPORT}"} << QStringList{"Servidor", "SO_Servidor"};
     QTest::newRow("multi-company on, cities folder without its separator")
         << tcpip << false << QByteArray() << Sets{{"Caminho_Cidades", "{SHARE}CIDADES"}} << "S"
-        << false;
+        << false << QStringList{"Caminho_Cidades: (ausente) → {SHARE}CIDADES/"}
+        << QStringList{"PORTACON"};
     QTest::newRow("multi-company off with an old copy")
-        << closed << false << oldCopy << Sets{{"PORTACON", "{PORT}"}} << "N" << false;
+        << closed << false << oldCopy << Sets{{"PORTACON", "{PORT}"}} << "N" << false
+        << QStringList{"PORTACON: {CLOSED} → {PORT}"} << QStringList{"Servidor"};
     QTest::newRow("multi-company kept, the copy rewritten")
         << QStringList(closed) + QStringList{"Caminho_Cidades={SHARE}CIDADES/"} << false << oldCopy
-        << Sets{{"PORTACON", "{PORT}"}} << "" << false;
+        << Sets{{"PORTACON", "{PORT}"}} << "" << false << QStringList{"PORTACON: {CLOSED} → {PORT}"}
+        << QStringList{"Caminho_Cidades"};
     QStringList sibling = closed;
     sibling << "[PUX]"
             << "Caminho_Base_Dados=C:\\Quorvane\\PUX\\";
     QTest::newRow("sibling-system option")
-        << sibling << false << QByteArray() << Sets{{"PORTACON", "{PORT}"}} << "" << false;
+        << sibling << false << QByteArray() << Sets{{"PORTACON", "{PORT}"}} << "" << false
+        << QStringList{"[PUX]Caminho_Base_Dados: C:\\Quorvane\\PUX\\ → {DATA}\\",
+                       "[PUX]Servidor: (ausente) → 127.0.0.1"}
+        << QStringList{"Servidor"};
     QTest::newRow("a file that relies on the loading defaults")
         << QStringList{"[RUV]",
                        "Servidor=127.0.0.1",
@@ -315,13 +330,17 @@ void TestSaveFaces::bothFacesWriteTheSameBytes_data() {
                        "Caminho_Tabdef={DATA}",
                        "Diretorio_Servidor={SHARE}",
                        "CaminhoDLLCON={ROOT}bin/"}
-        << false << QByteArray() << Sets{{"PORTACON", "{PORT}"}} << "" << false;
+        << false << QByteArray() << Sets{{"PORTACON", "{PORT}"}} << "" << false
+        << QStringList{"PORTACON: (ausente) → {PORT}", "IPDS: (ausente) → 127.0.0.1",
+                       "PORTADS: (ausente) → 3063"}
+        << QStringList{"Servidor"};
     QTest::newRow("an accented folder, a file with a UTF-8 mark")
         << closed << true << QByteArray()
         << Sets{{"Diretorio_Servidor", "{SHARE}"},
                 {"Caminho_Base_Dados", "{DATA}"},
                 {"PORTACON", "{PORT}"}}
-        << "" << false;
+        << "" << false << QStringList{"PORTACON: {CLOSED} → {PORT}"}
+        << QStringList{"Diretorio_Servidor", "Caminho_Base_Dados"};
     QStringList windows = tcpip;
     windows.replaceInStrings("SO_ServidorTabDef=LINUX", "SO_ServidorTabDef=WINDOWS");
     QTest::newRow("a folder's guess of the system, a system given outright")
@@ -330,7 +349,10 @@ void TestSaveFaces::bothFacesWriteTheSameBytes_data() {
                 {"SO_Servidor", "LINUX"},
                 {"PORTADS", "3064 "},
                 {"DSLOCAL", "S"}}
-        << "" << false;
+        << "" << false
+        << QStringList{"SO_ServidorTabDef: WINDOWS → LINUX", "PORTADS: (ausente) → 3064",
+                       "DSLOCAL: (ausente) → S"}
+        << QStringList{"SO_Servidor", "Caminho_TabDef"};
 }
 
 void TestSaveFaces::bothFacesWriteTheSameBytes() {
@@ -340,6 +362,10 @@ void TestSaveFaces::bothFacesWriteTheSameBytes() {
     QFETCH(Sets, sets);
     QFETCH(QString, multiCompany);
     QFETCH(bool, local);
+    QFETCH(QStringList, changed);
+    QFETCH(QStringList, same);
+    for (QString& line : changed)
+        line = fill(line);
     const QByteArray before = startFile(start, utf8Mark);
     for (const QString& folder : {m_window->path(), m_script->path()}) {
         FileBytes::write(folder + "/ruv.ini", before);
@@ -372,6 +398,15 @@ void TestSaveFaces::bothFacesWriteTheSameBytes() {
     QCOMPARE(m_server.port(), local ? m_newPort : port);
     QVERIFY(run.lines.contains(succeeded));
     QCOMPARE(run.lines.last(), QString("CONFIGURAÇÃO PROVADA E GRAVADA."));
+    const QStringList changes = run.lines.mid(run.lines.indexOf(succeeded) + 1);
+    for (const QString& line : changed)
+        QVERIFY2(changes.contains(line), qPrintable(line + " not in:\n" + changes.join('\n')));
+    for (const QString& key : same)
+        QVERIFY2(changes
+                     .filter(QRegularExpression("^" + QRegularExpression::escape(key) + ": ",
+                                                QRegularExpression::CaseInsensitiveOption))
+                     .isEmpty(),
+                 qPrintable(key + " named in:\n" + changes.join('\n')));
 }
 
 void TestSaveFaces::failuresWriteNothing_data() {
