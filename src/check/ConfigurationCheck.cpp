@@ -43,8 +43,7 @@ ConfigurationCheck::Resultado ConfigurationCheck::run(const QString& ini, const 
     }
     if (!verifica(configuracao->fields, resultado, escreve))
         return resultado;
-    const bool provou =
-        prova(*configuracao, ConnectionProof::UsuarioAusente::Falha, resultado, escreve);
+    const bool provou = prova(*configuracao, resultado, escreve);
     resultado.status = provou ? Provada : Falhou;
     resultado.resumo = provou ? textoConectou : textoFalhou;
     return resultado;
@@ -66,9 +65,10 @@ bool ConfigurationCheck::verifica(MainFields& campos, Resultado& resultado,
     return false;
 }
 
-bool ConfigurationCheck::prova(const LoadedConfiguration& configuracao,
-                               ConnectionProof::UsuarioAusente ausente, Resultado& resultado,
+// The check only looks "TOMRUV" up: a missing user is a failure, not added.
+bool ConfigurationCheck::prova(const LoadedConfiguration& configuracao, Resultado& resultado,
                                const Escreve& escreve) {
+    const auto ausente = ConnectionProof::UsuarioAusente::Falha;
     ConnectionProof prova(principal(configuracao.fields.settings()), ausente, escreve);
     bool provou = prova.principal();
     resultado.passos << prova.passos();

@@ -35,12 +35,6 @@ public:
     // goes to `escreve` as it comes.
     static Resultado run(const QString& ini, const FieldEdits& edits, const Escreve& escreve);
 
-    // The connection test of the main database, and of the attachments database
-    // when `configuracao` names one; its steps go into `resultado`.
-    static bool prova(const LoadedConfiguration& configuracao,
-                      ConnectionProof::UsuarioAusente ausente, Resultado& resultado,
-                      const Escreve& escreve);
-
     // The main and the TABDEF database of the settings, as the tester reaches them.
     static ConnectionParameters principal(const SaveSettings& s);
 
@@ -51,4 +45,8 @@ private:
     // The save's checks of `campos` as a step of the report (a failure's line goes
     // to `escreve`); false when one failed.
     static bool verifica(MainFields& campos, Resultado& resultado, const Escreve& escreve);
+    // The connection test of the main database, and of the attachments database
+    // when `configuracao` names one; its steps go into `resultado`.
+    static bool prova(const LoadedConfiguration& configuracao, Resultado& resultado,
+                      const Escreve& escreve);
 };
