@@ -27,19 +27,7 @@ public:
         m_relogio.start();
     }
 
-    void recusa(const SaveChecks::Falha& falha) override {
-        switch (falha.caixa) {
-        case SaveChecks::Caixa::Aviso:
-            m_caixas.warningBox(falha.texto);
-            break;
-        case SaveChecks::Caixa::Informacao:
-            m_caixas.informationBox(falha.texto);
-            break;
-        case SaveChecks::Caixa::Erro:
-            m_caixas.errorBox(falha.texto);
-            break;
-        }
-    }
+    void recusa(const SaveChecks::Falha& falha) override { SaveChecks::mostraCaixa(falha); }
     // What the save writes, as the screen would keep it.
     void completaCidades(const QString& pasta) override { m_settings.pastaCidades = pasta; }
     void mostraRegistro() override {}

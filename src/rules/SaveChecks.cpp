@@ -4,6 +4,7 @@
 #include "funcoes/Platform.h"
 #include "funcoes/PortNumber.h"
 #include "funcoes/funcoes.h"
+#include "ui/DialogService.h"
 
 const QString SaveChecks::textoDllNaoInformada =
     QStringLiteral("Caminho da DLL de Conexão Precisa ser Informada.");
@@ -34,6 +35,20 @@ QList<SaveChecks::Falha> SaveChecks::prioridade(const SaveSettings& s, bool tcpi
     confere(Vazio(s.pastaRede), Campo::PastaRedeVazia,
             QStringLiteral("Informe a Pasta na Rede que está Compartilhada com os Arquivos EXE!"));
     return falhas;
+}
+
+void SaveChecks::mostraCaixa(const Falha& falha) {
+    switch (falha.caixa) {
+    case Caixa::Aviso:
+        dialogs().warningBox(falha.texto);
+        break;
+    case Caixa::Informacao:
+        dialogs().informationBox(falha.texto);
+        break;
+    case Caixa::Erro:
+        dialogs().errorBox(falha.texto);
+        break;
+    }
 }
 
 bool SaveChecks::pingFalhou(const QString& status) {

@@ -486,17 +486,7 @@ void TFParvel::recusa(const SaveChecks::Falha& falha) {
     const Lugar lugar = lugares.value(falha.campo);
     if (lugar.pagina)
         ui->PGD->setCurrentWidget(lugar.pagina);
-    switch (falha.caixa) {
-    case SaveChecks::Caixa::Aviso:
-        dialogs().warningBox(falha.texto);
-        break;
-    case SaveChecks::Caixa::Informacao:
-        dialogs().informationBox(falha.texto);
-        break;
-    case SaveChecks::Caixa::Erro:
-        dialogs().errorBox(falha.texto);
-        break;
-    }
+    SaveChecks::mostraCaixa(falha);
     if (lugar.campo)
         lugar.campo->setFocus(Qt::OtherFocusReason);
     if (falha.campo == Campo::Cidades)
