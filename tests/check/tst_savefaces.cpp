@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -367,8 +368,13 @@ void TestSaveFaces::bothFacesWriteTheSameBytes() {
     for (QString& line : changed)
         line = fill(line);
     const QByteArray before = startFile(start, utf8Mark);
+    // Another user's file, readable by the group only: a save keeps what the
+    // file's owner gave it.
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     for (const QString& folder : {m_window->path(), m_script->path()}) {
         FileBytes::write(folder + "/ruv.ini", before);
+        QVERIFY(::chown(QFile::encodeName(folder + "/ruv.ini").constData(), 65534, 65534) == 0);
+        QVERIFY(QFile::setPermissions(folder + "/ruv.ini", mode));
         if (!copy.isNull())
             FileBytes::write(folder + "/ruv.dat", copy);
     }
@@ -396,6 +402,12 @@ void TestSaveFaces::bothFacesWriteTheSameBytes() {
     QCOMPARE(FileBytes::read(m_script->path() + "/ruv.dat"),
              FileBytes::read(m_window->path() + "/ruv.dat"));
     QCOMPARE(m_server.port(), local ? m_newPort : port);
+    for (const QString& file : {windowIni(), scriptIni()}) {
+        const QFileInfo written(file);
+        QCOMPARE(written.ownerId(), 65534u);
+        QCOMPARE(written.groupId(), 65534u);
+        QCOMPARE(written.permissions() & 0x7077, mode); // the owner, group and others bits
+    }
     QVERIFY(run.lines.contains(succeeded));
     QCOMPARE(run.lines.last(), QString("CONFIGURAÇÃO PROVADA E GRAVADA."));
     const QStringList changes = run.lines.mid(run.lines.indexOf(succeeded) + 1);
