@@ -41,15 +41,20 @@ struct Run {
     QByteArray errors;
 };
 
-// The program as a script starts it on a machine without a display.
-Run runSave(const QStringList& arguments) {
+// The program as a script starts it on a machine without a display; `isolated`,
+// in a network of its own with no route anywhere.
+Run runSave(const QStringList& arguments, bool isolated = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PARVEL_SAVES_ROOT",
                              "PARVEL_SAVES_PORT", "PARVEL_SAVES_NEW_PORT"})
         environment.remove(name);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(PARVEL_PROGRAM, QStringList{"--save"} + arguments);
+    const QStringList command = QStringList{PARVEL_PROGRAM, "--save"} + arguments;
+    if (isolated)
+        process.start("unshare", QStringList{"--net"} + command);
+    else
+        process.start(command.first(), command.mid(1));
     Run run;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -425,9 +430,10 @@ void TestSaveFaces::failuresWriteNothing_data() {
     QTest::addColumn<QStringList>("arguments"); // after "--save --ini FILE"
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("lastLines"); // of the output; for 64 the errors' first
+    QTest::addColumn<bool>("isolated");         // run where no address answers
     const QString none = "NADA FOI GRAVADO.";
     QTest::newRow("dead port") << QStringList{"--set", "PORTACON={CLOSED}"} << 1
-                               << QStringList{failed, none};
+                               << QStringList{failed, none} << false;
     const QString notOpened =
         "\" - Error while trying to open file - No such file or directory - O servidor não "
         "conseguiu abrir o arquivo: confira se a pasta é a do disco do próprio servidor (não uma "
@@ -438,25 +444,37 @@ void TestSaveFaces::failuresWriteNothing_data() {
         << QStringList{"Motivo: I/O error during \"open\" operation for file \"{SHARE}SGB_DADOS/"
                        "RUVDADOS.FDB" +
                            notOpened,
-                       failed, none};
+                       failed, none}
+        << false;
     QTest::newRow("a check's box")
         << QStringList{"--set", "Diretorio_Servidor={SHARE}nada/"} << 1
-        << QStringList{"Diretório Compartilhado no Servidor Inválido.", none};
+        << QStringList{"Diretório Compartilhado no Servidor Inválido.", none} << false;
     QTest::newRow("derived key")
         << QStringList{"--set", "DLLCON=GDS32.DLL"} << 64
         << QStringList{"--set DLLCON: o salvamento grava esta chave com o nome da biblioteca da "
-                       "pasta CaminhoDLLCON; ela não pode ser informada."};
+                       "pasta CaminhoDLLCON; ela não pode ser informada."}
+        << false;
     QTest::newRow("unknown key")
         << QStringList{"--set", "PORTA=3051"} << 64
         << QStringList{"--set PORTA: não é uma chave da seção [RUV] que a tela principal mostre "
-                       "num campo (parvel --help lista as aceitas)."};
+                       "num campo (parvel --help lista as aceitas)."}
+        << false;
     QTest::newRow("repeated key")
         << QStringList{"--set", "PORTACON={PORT}", "--set", "portacon={PORT}"} << 64
-        << QStringList{"--set portacon: a chave foi informada mais de uma vez."};
+        << QStringList{"--set portacon: a chave foi informada mais de uma vez."} << false;
     QTest::newRow("a field Local hides")
         << QStringList{"--set", "Servidor=", "--set", "IPDS=127.0.0.1"} << 64
         << QStringList{"--set IPDS: o campo fica escondido com a conexão Local; informe também "
-                       "Servidor."};
+                       "Servidor."}
+        << false;
+    // Leaving the internet address field pings it; an address that does not answer
+    // stops the save before anything else, as it does in the window.
+    QTest::newRow("an internet address that does not answer")
+        << QStringList{"--set", "IPNET=10.253.9.9"} << 1
+        << QStringList{"Impossível Continuar, o teste de Conexão com o Servidor Falhou. Acione "
+                       "seu Suporte de Rede para verificar o problema e tente novamente.",
+                       none}
+        << true;
 }
 
 // Status, last lines, and the file as it was, to the byte and the time.
@@ -464,6 +482,7 @@ void TestSaveFaces::failuresWriteNothing() {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QStringList, lastLines);
+    QFETCH(bool, isolated);
     const QByteArray before =
         startFile({"[RUV]", "Servidor=127.0.0.1", "SO_Servidor=LINUX", "Caminho_Base_Dados={DATA}",
                    "Caminho_Tabdef={DATA}", "Diretorio_Servidor={SHARE}",
@@ -474,8 +493,8 @@ void TestSaveFaces::failuresWriteNothing() {
     for (QString& argument : arguments)
         argument = fill(argument);
 
-    const Run run = runSave(QStringList{"--ini", scriptIni()} + arguments);
-    const Run json = runSave(QStringList{"--ini", scriptIni(), "--json"} + arguments);
+    const Run run = runSave(QStringList{"--ini", scriptIni()} + arguments, isolated);
+    const Run json = runSave(QStringList{"--ini", scriptIni(), "--json"} + arguments, isolated);
 
     QCOMPARE(run.exitCode, status);
     QCOMPARE(json.exitCode, status);
