@@ -95,9 +95,13 @@ QString keyOf(const Row& row) {
 }
 
 // "[SECTION]KEY" names a key of another section; "[RUV]KEY" is KEY.
-int rowOf(const QString& key) {
+QString nameOf(const QString& key) {
     const QString prefix = u'[' + RuvIniNames::secaoRuv + u']';
-    const QString name = key.startsWith(prefix, Qt::CaseInsensitive) ? key.mid(prefix.size()) : key;
+    return key.startsWith(prefix, Qt::CaseInsensitive) ? key.mid(prefix.size()) : key;
+}
+
+int rowOf(const QString& key) {
+    const QString name = nameOf(key);
     for (int i = 0; i < int(std::size(rows)); ++i)
         if (name.compare(keyOf(rows[i]), Qt::CaseInsensitive) == 0)
             return i;
@@ -111,7 +115,7 @@ QString refused(const QString& key, const QString& why) {
 // Why a key that names no field cannot be set.
 QString noField(const QString& key) {
     const QString pux = u'[' + RuvIniNames::secaoPux + u']';
-    if (key.compare(QLatin1String("DLLCON"), Qt::CaseInsensitive) == 0)
+    if (nameOf(key).compare(QLatin1String("DLLCON"), Qt::CaseInsensitive) == 0)
         return refused(key, QStringLiteral("o salvamento grava esta chave com o nome da biblioteca "
                                            "da pasta CaminhoDLLCON; ela não pode ser informada"));
     if (key.startsWith(pux, Qt::CaseInsensitive))

@@ -57,6 +57,9 @@ private slots:
                                 "CaminhoDLLCON; ela não pode ser informada.";
         QTest::newRow("derived key") << QStringList{"--save", "--set", "dllcon=GDS32.DLL"} << help
                                      << "" << false << "--set dllcon: " + derived;
+        QTest::newRow("derived key named with its section")
+            << QStringList{"--save", "--set", "[RUV]DLLCON=GDS32.DLL"} << help << "" << false
+            << "--set [RUV]DLLCON: " + derived;
         QTest::newRow("sibling system's key")
             << QStringList{"--save", "--set", "[PUX]Servidor=x"} << help << "" << false
             << "--set [PUX]Servidor: o salvamento grava a seção [PUX] a partir dos campos da "
