@@ -2,6 +2,7 @@
 
 #include "check/ConsoleDialogs.h"
 #include "check/LoadedConfiguration.h"
+#include "config/ProfileFile.h"
 #include "config/RuvIniNames.h"
 #include "funcoes/funcoes.h"
 #include "probes/AddressPing.h"
@@ -103,8 +104,11 @@ QList<ScriptedSave::Mudanca> mudancas(const LoadedConfiguration& c, const SaveSe
     return lista;
 }
 
-QString resumo(MainSave::Fim fim, const MainSave::Resultado& r) {
-    switch (fim) {
+// "ruv.ini" is written only once proved; the multi-company copy goes before the
+// test when the option is off, as in the window, and the result says so when
+// that is all that changed.
+QString resumo(const MainSave::Resultado& r, bool copiaApagada) {
+    switch (r.fim) {
     case MainSave::Fim::Gravada:
         return QStringLiteral("CONFIGURAÇÃO PROVADA E GRAVADA.");
     case MainSave::Fim::GravacaoRecusada:
@@ -116,7 +120,9 @@ QString resumo(MainSave::Fim fim, const MainSave::Resultado& r) {
     case MainSave::Fim::TesteFalhou:
         break;
     }
-    return QStringLiteral("NADA FOI GRAVADO.");
+    return copiaApagada ? QStringLiteral("O RUV.INI NÃO FOI GRAVADO; O RUV.DAT FOI APAGADO "
+                                         "(MULTI-EMPRESA DESMARCADA).")
+                        : QStringLiteral("NADA FOI GRAVADO.");
 }
 
 } // namespace
@@ -137,6 +143,7 @@ ScriptedSave::Resultado ScriptedSave::run(const QString& ini, const FieldEdits& 
     MainSave::Pedido pedido = c->fields.saveRequest(ini, c->copyPath);
     pedido.pingFalhou = pingFalhou(*c, edits, caixas, escreve);
     Face face(pedido.settings, relatorio, caixas, escreve);
+    const bool havidaCopia = ProfileFile::fileExists(c->copyPath);
     const MainSave::Resultado fim = MainSave::run(pedido, face);
     face.terminou();
     r.gravado = fim.gravados.contains(ini);
@@ -147,7 +154,7 @@ ScriptedSave::Resultado ScriptedSave::run(const QString& ini, const FieldEdits& 
     relatorio.status = fim.fim == MainSave::Fim::Gravada            ? ConfigurationCheck::Provada
                        : fim.fim == MainSave::Fim::GravacaoRecusada ? GravacaoRecusada
                                                                     : ConfigurationCheck::Falhou;
-    relatorio.resumo = resumo(fim.fim, fim);
+    relatorio.resumo = resumo(fim, havidaCopia && !ProfileFile::fileExists(c->copyPath));
     return r;
 }
 

@@ -431,9 +431,10 @@ void TestSaveFaces::failuresWriteNothing_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("lastLines"); // of the output; for 64 the errors' first
     QTest::addColumn<bool>("isolated");         // run where no address answers
+    QTest::addColumn<bool>("copy");             // an old "ruv.dat" beside the file
     const QString none = "NADA FOI GRAVADO.";
     QTest::newRow("dead port") << QStringList{"--set", "PORTACON={CLOSED}"} << 1
-                               << QStringList{failed, none} << false;
+                               << QStringList{failed, none} << false << false;
     const QString notOpened =
         "\" - Error while trying to open file - No such file or directory - O servidor não "
         "conseguiu abrir o arquivo: confira se a pasta é a do disco do próprio servidor (não uma "
@@ -445,28 +446,28 @@ void TestSaveFaces::failuresWriteNothing_data() {
                        "RUVDADOS.FDB" +
                            notOpened,
                        failed, none}
-        << false;
+        << false << false;
     QTest::newRow("a check's box")
         << QStringList{"--set", "Diretorio_Servidor={SHARE}nada/"} << 1
-        << QStringList{"Diretório Compartilhado no Servidor Inválido.", none} << false;
+        << QStringList{"Diretório Compartilhado no Servidor Inválido.", none} << false << false;
     QTest::newRow("derived key")
         << QStringList{"--set", "DLLCON=GDS32.DLL"} << 64
         << QStringList{"--set DLLCON: o salvamento grava esta chave com o nome da biblioteca da "
                        "pasta CaminhoDLLCON; ela não pode ser informada."}
-        << false;
+        << false << false;
     QTest::newRow("unknown key")
         << QStringList{"--set", "PORTA=3051"} << 64
         << QStringList{"--set PORTA: não é uma chave da seção [RUV] que a tela principal mostre "
                        "num campo (parvel --help lista as aceitas)."}
-        << false;
+        << false << false;
     QTest::newRow("repeated key")
         << QStringList{"--set", "PORTACON={PORT}", "--set", "portacon={PORT}"} << 64
-        << QStringList{"--set portacon: a chave foi informada mais de uma vez."} << false;
+        << QStringList{"--set portacon: a chave foi informada mais de uma vez."} << false << false;
     QTest::newRow("a field Local hides")
         << QStringList{"--set", "Servidor=", "--set", "IPDS=127.0.0.1"} << 64
         << QStringList{"--set IPDS: o campo fica escondido com a conexão Local; informe também "
                        "Servidor."}
-        << false;
+        << false << false;
     // Leaving the internet address field pings it; an address that does not answer
     // stops the save before anything else, as it does in the window.
     QTest::newRow("an internet address that does not answer")
@@ -474,7 +475,14 @@ void TestSaveFaces::failuresWriteNothing_data() {
         << QStringList{"Impossível Continuar, o teste de Conexão com o Servidor Falhou. Acione "
                        "seu Suporte de Rede para verificar o problema e tente novamente.",
                        none}
-        << true;
+        << true << false;
+    // The copy goes before the test when the option is off, as in the window: the
+    // result says that is what changed.
+    QTest::newRow("multi-company off, a dead port")
+        << QStringList{"--multi-company", "N", "--set", "PORTACON={CLOSED}"} << 1
+        << QStringList{failed, "O RUV.INI NÃO FOI GRAVADO; O RUV.DAT FOI APAGADO (MULTI-EMPRESA "
+                               "DESMARCADA)."}
+        << false << true;
 }
 
 // Status, last lines, and the file as it was, to the byte and the time.
@@ -483,6 +491,7 @@ void TestSaveFaces::failuresWriteNothing() {
     QFETCH(int, status);
     QFETCH(QStringList, lastLines);
     QFETCH(bool, isolated);
+    QFETCH(bool, copy);
     const QByteArray before =
         startFile({"[RUV]", "Servidor=127.0.0.1", "SO_Servidor=LINUX", "Caminho_Base_Dados={DATA}",
                    "Caminho_Tabdef={DATA}", "Diretorio_Servidor={SHARE}",
@@ -490,10 +499,15 @@ void TestSaveFaces::failuresWriteNothing() {
                   false);
     FileBytes::write(scriptIni(), before);
     const QDateTime modified = QFileInfo(scriptIni()).lastModified();
+    const QString dat = m_script->path() + "/ruv.dat";
     for (QString& argument : arguments)
         argument = fill(argument);
 
+    if (copy)
+        FileBytes::write(dat, "[RUV]\r\n");
     const Run run = runSave(QStringList{"--ini", scriptIni()} + arguments, isolated);
+    if (copy)
+        FileBytes::write(dat, "[RUV]\r\n");
     const Run json = runSave(QStringList{"--ini", scriptIni(), "--json"} + arguments, isolated);
 
     QCOMPARE(run.exitCode, status);
@@ -506,6 +520,7 @@ void TestSaveFaces::failuresWriteNothing() {
     QCOMPARE(shown, lastLines);
     QCOMPARE(FileBytes::read(scriptIni()), before);
     QCOMPARE(QFileInfo(scriptIni()).lastModified(), modified);
+    QCOMPARE(QFile::exists(dat), false);
     if (status == 64) {
         QVERIFY(run.output.isEmpty() && json.output.isEmpty());
         return;
