@@ -1,133 +1,84 @@
 #include "check/ConfigurationCheck.h"
 
-#include "config/ProfileFile.h"
-#include "funcoes/funcoes.h"
+#include "check/ConsoleDialogs.h"
+#include "check/LoadedConfiguration.h"
 #include "rules/SaveChecks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
+
+const QString ConfigurationCheck::textoConectou =
+    QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.");
+const QString ConfigurationCheck::textoFalhou = QStringLiteral("CONEXÃO FALHOU.");
 
 namespace {
 
-const QString secaoRuv = QStringLiteral("RUV");
-const QString secaoAnexo = QStringLiteral("RUV_ANEXO");
 const QString arquivoDll = QStringLiteral("fbclient.dll");
 
-// As the main screen shows a stored system: Windows only when stored exactly so.
-QString sistema(const QString& valor) {
-    return valor == QLatin1String("WINDOWS") ? valor : QStringLiteral("LINUX");
-}
-
-// A failed check's box text on one line.
-QString umaLinha(const QString& texto) {
-    return QString(texto).replace(u'\r', u' ');
+// The main save's checks, in its order; the first failure's text.
+std::optional<QString> primeiraFalha(MainFields& campos) {
+    SaveSettings s = campos.settings();
+    if (const auto falha = SaveChecks::pastas(s))
+        return ConsoleDialogs::umaLinha(falha->texto);
+    if (const auto recusa = SaveChecks::porta(s.porta))
+        return *recusa;
+    if (!campos.multiEmpresa)
+        return std::nullopt;
+    const auto falha = SaveChecks::cidades(campos.pastaCidades, SaveChecks::separador(s));
+    return falha ? std::optional(ConsoleDialogs::umaLinha(*falha)) : std::nullopt;
 }
 
 } // namespace
 
-ConfigurationCheck::Resultado
-ConfigurationCheck::run(const QString& ini, const std::function<void(const QString&)>& escreve) {
+ConfigurationCheck::Resultado ConfigurationCheck::run(const QString& ini, const FieldEdits& edits,
+                                                      const Escreve& escreve) {
     Resultado resultado{QDir::toNativeSeparators(QFileInfo(ini).absoluteFilePath())};
-    if (const auto motivo = ilegivel(ini)) {
-        resultado.status = Ilegivel;
-        resultado.resumo = *motivo;
+    LoadedConfiguration::Refusal recusa;
+    auto configuracao = LoadedConfiguration::load(ini, edits, recusa);
+    if (!configuracao) {
+        resultado.status = recusa.status;
+        resultado.resumo = recusa.reason;
         return resultado;
     }
-    Leitura leitura = le(ini);
-    QElapsedTimer relogio;
-    relogio.start();
-    const auto falha = verifica(leitura);
-    resultado.passos << ConnectionProof::Passo{QStringLiteral("verificacao"),
-                                               QDir::toNativeSeparators(ini), !falha,
-                                               falha.value_or(QString()), relogio.elapsed()};
-    if (falha) {
-        escreve(*falha);
-        resultado.resumo = QStringLiteral("VERIFICAÇÃO FALHOU.");
+    if (!verifica(configuracao->fields, resultado, escreve))
         return resultado;
-    }
-    ConnectionProof prova(principal(leitura.s), ConnectionProof::UsuarioAusente::Falha, escreve);
-    bool provou = prova.principal();
-    resultado.passos << prova.passos();
-    if (provou && leitura.anexos) {
-        ConnectionProof anexos(*leitura.anexos, ConnectionProof::UsuarioAusente::Falha, escreve);
-        provou = anexos.anexos();
-        resultado.passos << anexos.passos();
-    }
+    const bool provou = prova(*configuracao, resultado, escreve);
     resultado.status = provou ? Provada : Falhou;
-    resultado.resumo = provou ? QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.")
-                              : QStringLiteral("CONEXÃO FALHOU.");
+    resultado.resumo = provou ? textoConectou : textoFalhou;
     return resultado;
 }
 
-// A file that cannot be read, or that names no database, leaves nothing to prove.
-std::optional<QString> ConfigurationCheck::ilegivel(const QString& ini) {
-    QFile arquivo(ini);
-    if (!QFileInfo(ini).isFile() || !arquivo.open(QIODevice::ReadOnly))
-        return QStringLiteral("O arquivo \"%1\" não pode ser lido.").arg(ini);
-    const ProfileFile perfil(ini);
-    const auto vazia = [&perfil](const char* chave) {
-        return Apara(perfil.readString(secaoRuv, QString::fromLatin1(chave), QString())).isEmpty();
-    };
-    if (vazia("Caminho_Base_Dados") && vazia("Caminho_Tabdef"))
-        return QStringLiteral("O arquivo \"%1\" não indica nenhum banco de dados para testar.")
-            .arg(ini);
-    return std::nullopt;
+bool ConfigurationCheck::verifica(MainFields& campos, Resultado& resultado,
+                                  const Escreve& escreve) {
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto falha = primeiraFalha(campos);
+    resultado.passos << ConnectionProof::Passo{QStringLiteral("verificacao"),
+                                               QDir::toNativeSeparators(resultado.arquivo), !falha,
+                                               falha.value_or(QString()), relogio.elapsed()};
+    if (!falha)
+        return true;
+    escreve(*falha);
+    resultado.status = Falhou;
+    resultado.resumo = QStringLiteral("VERIFICAÇÃO FALHOU.");
+    return false;
 }
 
-// Read as the main screen fills its fields from the file; the multi-company copy
-// is looked for beside the file.
-ConfigurationCheck::Leitura ConfigurationCheck::le(const QString& ini) {
-    const ProfileFile perfil(ini);
-    const auto ler = [&perfil](const QString& secao, const char* chave, const QString& padrao) {
-        return perfil.readString(secao, QString::fromLatin1(chave), padrao);
-    };
-    Leitura l;
-    SaveSettings& s = l.s;
-    s.servidor = ler(secaoRuv, "Servidor", QString());
-    s.servidorTabdef = ler(secaoRuv, "ServidorTabDef", s.servidor);
-    s.sistemaBanco = sistema(ler(secaoRuv, "SO_Servidor", QString()));
-    s.sistemaTabdef = sistema(ler(secaoRuv, "SO_ServidorTabDef", s.sistemaBanco));
-    s.pastaDll = ler(secaoRuv, "CaminhoDLLCON", QString());
-    s.porta = ler(secaoRuv, "PORTACON", QStringLiteral("3055"));
-    s.pastaBanco = ler(secaoRuv, "Caminho_Base_Dados", QString());
-    s.pastaTabdef = ler(secaoRuv, "Caminho_Tabdef", QString());
-    s.pastaRede = ler(secaoRuv, "Diretorio_Servidor", QString());
-    s.pastaCidades = ler(secaoRuv, "Caminho_Cidades", QString());
-    s.integra = Apara(ler(secaoRuv, "HAB_INTEGRA_CONTINTERNO", QString())) == QLatin1String("S")
-                    ? QStringLiteral("S")
-                    : QStringLiteral("N");
-    s.caminhoInteg = ler(secaoRuv, "CAMINHO_INTEGRA_CONTINTERNO", QString());
-    l.multiEmpresa = ProfileFile::fileExists(QFileInfo(ini).absoluteDir().filePath("ruv.dat"));
-    const QString pastaAnexo = ler(secaoAnexo, "Caminho_Base_Dados", QString());
-    if (!Apara(pastaAnexo).isEmpty()) {
-        const QString servidor = ler(secaoAnexo, "Servidor", s.servidor);
-        const QString sistemaAnexo = sistema(ler(secaoAnexo, "SO_Servidor", s.sistemaBanco));
-        l.anexos = ConnectionParameters{servidor,
-                                        servidor,
-                                        pastaAnexo,
-                                        pastaAnexo,
-                                        sistemaAnexo,
-                                        sistemaAnexo,
-                                        ler(secaoAnexo, "CaminhoDLLCON", s.pastaDll),
-                                        arquivoDll,
-                                        ler(secaoAnexo, "PORTACON_ANX", s.porta)};
+// The check only looks "TOMRUV" up: a missing user is a failure, not added.
+bool ConfigurationCheck::prova(const LoadedConfiguration& configuracao, Resultado& resultado,
+                               const Escreve& escreve) {
+    const auto ausente = ConnectionProof::UsuarioAusente::Falha;
+    ConnectionProof prova(principal(configuracao.fields.settings()), ausente, escreve);
+    bool provou = prova.principal();
+    resultado.passos << prova.passos();
+    const auto anexos = configuracao.attachments();
+    if (provou && anexos) {
+        ConnectionProof anexo(*anexos, ausente, escreve);
+        provou = anexo.anexos();
+        resultado.passos << anexo.passos();
     }
-    return l;
-}
-
-// The main save's checks, in its order; the first failure's text.
-std::optional<QString> ConfigurationCheck::verifica(Leitura& leitura) {
-    if (const auto falha = SaveChecks::pastas(leitura.s))
-        return umaLinha(falha->texto);
-    if (const auto recusa = SaveChecks::porta(leitura.s.porta))
-        return *recusa;
-    if (!leitura.multiEmpresa)
-        return std::nullopt;
-    const auto falha =
-        SaveChecks::cidades(leitura.s.pastaCidades, SaveChecks::separador(leitura.s));
-    return falha ? std::optional(umaLinha(*falha)) : std::nullopt;
+    return provou;
 }
 
 ConnectionParameters ConfigurationCheck::principal(const SaveSettings& s) {

@@ -67,6 +67,14 @@ QString ProfileFile::readString(const QString& section, const QString& key,
     return document.value(section, key).value_or(defaultValue);
 }
 
+bool ProfileFile::readDocument(IniDocument& document, WriteError& why) const {
+    QByteArray stored;
+    if (!AtomicFile::read(m_path, stored, &why))
+        return false;
+    document = IniDocument(stored);
+    return true;
+}
+
 int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     return parseInteger(readString(section, key, QString())).value_or(defaultValue);
 }
@@ -77,11 +85,10 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
 
 void ProfileFile::writeStrings(const QList<Entry>& entries) {
     // Read as the write is made: a file another program holds is waited for.
-    QByteArray stored;
+    IniDocument document;
     WriteError why;
-    if (!AtomicFile::read(m_path, stored, &why))
+    if (!readDocument(document, why))
         throw AppError(why.text(m_path));
-    IniDocument document(stored);
     for (const Entry& entry : entries)
         document.setValue(entry.section, entry.key, entry.value);
     if (!AtomicFile::write(m_path, document.bytes(), &why))

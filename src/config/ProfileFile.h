@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+class IniDocument;
+class WriteError;
+
 // One profile (INI) file, addressed by its full path. Constructing it touches
 // no file and never fails; every read opens the file anew and every write
 // reaches the disk before it returns, so nothing is cached between calls.
@@ -23,6 +26,12 @@ public:
     // The stored value, or defaultValue when the file, section or key is missing.
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
+
+    // The whole file, read once: for a reader that takes many keys and must take
+    // them all from one state of the file. A file another program holds is waited
+    // for as a write waits for it; a missing file is an empty document. False, with
+    // the reason in `why`, when the file stays unreadable.
+    bool readDocument(IniDocument& document, WriteError& why) const;
 
     // Decimal, or hexadecimal after "0x"; defaultValue when missing or no number.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;

@@ -2,6 +2,7 @@
 
 #include "funcoes/Platform.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 QString VersaoExe() {
@@ -83,6 +84,14 @@ platform::ProcessEnd ExecutaProgramaComLimite(const QString& programa, const QSt
     return platform::startProcessWithin(programa, linhaDeComando(programa, argumentos),
                                         PastaDoArquivo(programa), estadoJanela, limiteMs,
                                         enquantoEspera, codigoSaida);
+}
+
+bool Vazio(const QString& texto) {
+    return Apara(texto).isEmpty();
+}
+
+bool PastaExiste(const QString& pasta) {
+    return QFileInfo(pasta).isDir();
 }
 
 QString Apara(const QString& texto) {

@@ -13,6 +13,11 @@ QString VersaoExe();
 // Removes leading and trailing characters whose code is 32 or less (blanks and
 // control characters), the trimming every field test of the screens uses.
 QString Apara(const QString& texto);
+// True for a text that Apara leaves empty: how every check of the screens and
+// the saves tells a field left blank.
+bool Vazio(const QString& texto);
+// True for an existing folder; a file of that name does not count.
+bool PastaExiste(const QString& pasta);
 // The folder part of a file name: everything up to and including its last "/"
 // or "\" (empty when it has neither). Both count on every platform, so a
 // Windows path keeps its folder here too.

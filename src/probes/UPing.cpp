@@ -1,6 +1,6 @@
 #include "probes/UPing.h"
 
-#include "probes/IcmpReplyLine.h"
+#include "probes/AddressPing.h"
 #include "ui_UPing.h"
 
 #include <QCoreApplication>
@@ -86,25 +86,14 @@ void TFPing::Timer2Timer() {
 bool TFPing::Ping() {
     ui->mmResultado->clear();
     try {
-        NossoICMP->setHost(AlvoPing);
-        IcmpReport last;
-        for (int i = 0; i < kRequests; ++i) {
-            last = NossoICMP->ping();
-            NossoICMPReply(*NossoICMP, last);
+        return AddressPing::answers(*NossoICMP, AlvoPing, [this](const QString& linha) {
+            ui->mmResultado->appendPlainText(linha);
             QCoreApplication::processEvents();
-        }
-        return last.bytes > 0;
+        });
     } catch (const IcmpNotPermitted& semPermissao) {
         // Not a network fault: the operator must learn why, and who can fix it.
         ui->mmResultado->appendPlainText(QString::fromStdString(semPermissao.what()));
         m_explicou = true;
         return false;
-    } catch (const std::exception&) {
-        // An unknown host or a socket failure: no answer, whatever was written stays.
-        return false;
     }
-}
-
-void TFPing::NossoICMPReply(IcmpClient&, const IcmpReport& report) {
-    ui->mmResultado->appendPlainText(icmpReplyLine(report));
 }

@@ -26,7 +26,6 @@ public:
 
     // True when the fifth (last) echo request was answered.
     bool Ping();
-    void NossoICMPReply(IcmpClient& sender, const IcmpReport& report);
 
     // The window has no way to be dismissed: it closes itself when the check ends.
     void reject() override;

@@ -4,8 +4,7 @@
 #include "funcoes/Platform.h"
 #include "funcoes/PortNumber.h"
 #include "funcoes/funcoes.h"
-
-#include <QFileInfo>
+#include "ui/DialogService.h"
 
 const QString SaveChecks::textoDllNaoInformada =
     QStringLiteral("Caminho da DLL de Conexão Precisa ser Informada.");
@@ -14,18 +13,6 @@ const QString SaveChecks::textoIpObrigatorio =
 const QString SaveChecks::textoPingFalhou =
     QStringLiteral("Impossível Continuar, o teste de Conexão com o Servidor Falhou.\rAcione seu "
                    "Suporte de Rede para verificar o problema e tente novamente.");
-
-namespace {
-
-bool pastaExiste(const QString& pasta) {
-    return QFileInfo(pasta).isDir();
-}
-
-bool vazio(const QString& texto) {
-    return Apara(texto).isEmpty();
-}
-
-} // namespace
 
 QString SaveChecks::separador(const SaveSettings& s) {
     return s.sistemaBanco == QLatin1String("WINDOWS") ? QStringLiteral("\\") : QStringLiteral("/");
@@ -38,16 +25,30 @@ QList<SaveChecks::Falha> SaveChecks::prioridade(const SaveSettings& s, bool tcpi
         if (falhou)
             falhas.append({campo, texto, Caixa::Aviso});
     };
-    confere(tcpip && vazio(s.servidor), Campo::IpBanco, textoIpObrigatorio);
-    confere(tcpip && vazio(s.servidorTabdef), Campo::IpTabdef, textoIpObrigatorio);
+    confere(tcpip && Vazio(s.servidor), Campo::IpBanco, textoIpObrigatorio);
+    confere(tcpip && Vazio(s.servidorTabdef), Campo::IpTabdef, textoIpObrigatorio);
     confere(pingFalhou, Campo::Ping, textoPingFalhou);
-    confere(vazio(s.pastaBanco), Campo::PastaBancoVazia,
+    confere(Vazio(s.pastaBanco), Campo::PastaBancoVazia,
             QStringLiteral("Informe a Pasta Local do Banco de Dados no Servidor!"));
-    confere(vazio(s.pastaTabdef), Campo::PastaTabdefVazia,
+    confere(Vazio(s.pastaTabdef), Campo::PastaTabdefVazia,
             QStringLiteral("Informe a Pasta Local do TABDEF no Servidor!"));
-    confere(vazio(s.pastaRede), Campo::PastaRedeVazia,
+    confere(Vazio(s.pastaRede), Campo::PastaRedeVazia,
             QStringLiteral("Informe a Pasta na Rede que está Compartilhada com os Arquivos EXE!"));
     return falhas;
+}
+
+void SaveChecks::mostraCaixa(const Falha& falha) {
+    switch (falha.caixa) {
+    case Caixa::Aviso:
+        dialogs().warningBox(falha.texto);
+        break;
+    case Caixa::Informacao:
+        dialogs().informationBox(falha.texto);
+        break;
+    case Caixa::Erro:
+        dialogs().errorBox(falha.texto);
+        break;
+    }
 }
 
 bool SaveChecks::pingFalhou(const QString& status) {
@@ -59,19 +60,19 @@ bool SaveChecks::pingFalhou(const QString& status) {
 // database server's system, as it always has.
 std::optional<SaveChecks::Falha> SaveChecks::pastas(const SaveSettings& s) {
     const bool windows = s.sistemaBanco == QLatin1String("WINDOWS");
-    if (vazio(s.servidor) && windows && !pastaExiste(s.pastaBanco))
+    if (Vazio(s.servidor) && windows && !PastaExiste(s.pastaBanco))
         return Falha{Campo::PastaBanco,
                      QStringLiteral("Diretório Local do Banco de Dados Inválido.")};
-    if (vazio(s.servidorTabdef) && windows && !pastaExiste(s.pastaTabdef))
+    if (Vazio(s.servidorTabdef) && windows && !PastaExiste(s.pastaTabdef))
         return Falha{Campo::PastaTabdef, QStringLiteral("Diretório Local do TABDEF Inválido.")};
-    if (!vazio(s.pastaRede) && !pastaExiste(s.pastaRede))
+    if (!Vazio(s.pastaRede) && !PastaExiste(s.pastaRede))
         return Falha{Campo::PastaRede,
                      QStringLiteral("Diretório Compartilhado no Servidor Inválido.")};
-    if (vazio(s.pastaDll))
+    if (Vazio(s.pastaDll))
         return Falha{Campo::DllNaoInformada, textoDllNaoInformada};
     if (const auto ausente = dllAusente(s.pastaDll))
         return Falha{Campo::Dll, *ausente};
-    if (s.integra == QLatin1String("S") && vazio(s.caminhoInteg))
+    if (s.integra == QLatin1String("S") && Vazio(s.caminhoInteg))
         return Falha{Campo::Integracao,
                      QStringLiteral("A integração com o sistema de controle interno está "
                                     "habilitado mais o caminho não foi definido.\rÉ obrigatório "
@@ -88,12 +89,12 @@ std::optional<QString> SaveChecks::dllAusente(const QString& pastaDll) {
 }
 
 std::optional<QString> SaveChecks::cidades(QString& pastaCidades, const QString& separador) {
-    if (vazio(pastaCidades))
+    if (Vazio(pastaCidades))
         return QStringLiteral("A Opção (Multi-Empresa) encontra-se marcada, porém o caminho da "
                               "pasta CIDADES está em branco.\rFavor informar o caminho!");
     if (UltimosCaracteres(pastaCidades, 1) != separador)
         pastaCidades += separador;
-    if (!pastaExiste(Apara(pastaCidades)))
+    if (!PastaExiste(Apara(pastaCidades)))
         return QStringLiteral("O diretório informado no caminho da pasta CIDADES é inválido.\r"
                               "Favor informar o caminho correto!");
     if (SegmentoDoFim(pastaCidades, separador, 1).toUpper() != QLatin1String("CIDADES"))

@@ -58,6 +58,8 @@ public:
     // The last ping of the internet address failed: its status label reads
     // "FALHOU" in any letter case.
     static bool pingFalhou(const QString& status);
+    // The failure's box, through the dialog service.
+    static void mostraCaixa(const Falha& falha);
     // "\" for a Windows database server, "/" otherwise.
     static QString separador(const SaveSettings& s);
 

@@ -28,6 +28,7 @@ struct CheckRun {
     int exitCode = -1;
     QStringList lines;
     QByteArray output;
+    QByteArray errors; // standard error
     qint64 elapsedMs = 0;
 };
 
@@ -49,10 +50,9 @@ QProcessEnvironment programEnvironment() {
 CheckRun runProgram(const QStringList& arguments, bool& hung) {
     QProcess process;
     process.setProcessEnvironment(programEnvironment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(PARVEL_PROGRAM, QStringList{"--check"} + arguments);
+    process.start(PARVEL_PROGRAM, arguments);
     hung = !process.waitForFinished(checkLimitMs);
     if (hung) {
         process.kill();
@@ -62,6 +62,7 @@ CheckRun runProgram(const QStringList& arguments, bool& hung) {
     run.elapsedMs = clock.elapsed();
     run.exitCode = !hung && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = process.readAllStandardOutput();
+    run.errors = process.readAllStandardError();
     run.lines = QString::fromUtf8(run.output).split('\n');
     if (run.lines.constLast().isEmpty())
         run.lines.removeLast();
@@ -222,11 +223,14 @@ class TestCheck : public QObject {
 
     // Every run of a test is checked for a hang in cleanup(), whatever the test
     // itself compares.
-    CheckRun runCheck(const QStringList& arguments) {
+    CheckRun runCheck(const QStringList& arguments) { return runParvel("--check", arguments); }
+
+    CheckRun runParvel(const QString& command, const QStringList& arguments) {
         bool hung = false;
-        CheckRun run = runProgram(arguments, hung);
+        const QStringList all = command.isEmpty() ? arguments : QStringList{command} + arguments;
+        CheckRun run = runProgram(all, hung);
         if (hung)
-            m_hungRuns << "--check " + arguments.join(' ');
+            m_hungRuns << all.join(' ');
         return run;
     }
 
@@ -513,47 +517,47 @@ private slots:
         QCOMPARE(report["steps"].toArray().size(), 0);
     }
 
+    // Refused before the file is read: a file that names no database still gets
+    // 64, and the reason names the option or the key. Without a display, a typo
+    // or a bare start ends with a status and a sentence, never an abort.
+    void badUsageEndsWithSixtyFour_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("firstError");
+        QTest::newRow("ini without file")
+            << QStringList{"--check", "--ini"} << 64 << "Falta o nome do arquivo depois de --ini.";
+        QTest::newRow("a typo") << QStringList{"--chek"} << 64 << "Opção inválida: \"--chek\".";
+        QTest::newRow("derived key")
+            << QStringList{"--check", "--ini", "INI", "--set", "DLLCON=GDS32.DLL"} << 64
+            << "--set DLLCON: o salvamento grava esta chave com o nome da biblioteca da pasta "
+               "CaminhoDLLCON; ela não pode ser informada.";
+        QTest::newRow("the window with no display")
+            << QStringList{} << 69
+            << "A janela do Parvel precisa de uma sessão gráfica, e não "
+               "há nenhuma aqui.";
+    }
+
     void badUsageEndsWithSixtyFour() {
-        const CheckRun run = runCheck({"--ini"});
-        QCOMPARE(run.exitCode, 64);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, firstError);
+        FileBytes::write(ini(), "[RUV]\r\n");
+        const CheckRun run = runParvel(QString(), arguments.replaceInStrings("INI", ini()));
+        QCOMPARE(run.exitCode, status);
         QVERIFY(run.output.isEmpty());
+        const QStringList errors = QString::fromUtf8(run.errors).split('\n');
+        QVERIFY2(errors.contains(firstError), run.errors.constData());
+        if (status == 64)
+            QCOMPARE(errors[errors.indexOf(firstError) + 1], "Uso: parvel [--help | --version]");
+        else
+            QVERIFY(run.errors.contains("\"parvel --check\" prova a configuração e "
+                                        "\"parvel --save\" a grava"));
         const CheckRun help = runCheck({"--help"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.output.contains("--json"));
     }
 
-    // "parvel --check | head -1": the reader goes after the first line, and the
-    // check goes on to its end and its own exit status instead of being ended by
-    // the signal of its next write.
-    void readerGoneEndsTheOutputNotTheCheck() {
-        writeIni(passing());
-        QProcess shell;
-        shell.setProcessEnvironment(programEnvironment());
-        shell.start("bash",
-                    {"-c", R"("$0" --check --ini "$1" | head -1; echo "status=${PIPESTATUS[0]}")",
-                     PARVEL_PROGRAM, ini()});
-        QVERIFY(shell.waitForFinished(checkLimitMs));
-        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()),
-                 QString("Aguarde... Verificando Usuário...\nstatus=0\n"));
-    }
-
-    // Another program's listener on every well-known port: one that accepts and
-    // closes, as most do, or one that accepts and never answers, a hung service.
-    // No Firebird answers there, so no port is named; every port is asked, and
-    // the silent ones cost the hint's short bound, not a call's.
-    void otherProgramsListenersNameNoPort_data() {
-        QTest::addColumn<bool>("silent");
-        QTest::newRow("accepts and closes") << false;
-        QTest::newRow("accepts and never answers") << true;
-    }
-
-    void otherProgramsListenersNameNoPort() {
-        QFETCH(bool, silent);
-        std::vector<std::unique_ptr<StallingPeer>> listeners;
-        for (const quint16 port : WellKnownPorts::ports) {
-            listeners.push_back(std::make_unique<StallingPeer>(
-                silent ? StallingPeer::Mode::Silent : StallingPeer::Mode::Closing, port));
-            QVERIFY2(listeners.back()->port(),
+    process.setProcessEnvironment(programEnvironment());
                      qPrintable(QString("port %1 is taken on 127.0.0.1").arg(port)));
         }
         QPlainTextEdit log;

@@ -10,16 +10,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <tlhelp32.h>
 #include <vector>
 #include <windows.h>
 
@@ -60,11 +65,21 @@ struct Typed {
 };
 
 // The Windows-1252 "ruv.ini" of the RUV programs, CR LF, for the server at
-// `root` (its databases named as the Linux server names them) reached on `port`.
+// `root` (its databases named as the Linux server names them) reached on `port`,
+// the program's folder as the shared one.
+QStringList iniLines(const QString& root, const QString& data, const QString& port) {
+    return {"[RUV]",
+            "Servidor=127.0.0.1",
+            "SO_Servidor=LINUX",
+            "Caminho_Base_Dados=" + data,
+            "Caminho_Tabdef=" + data,
+            "Diretorio_Servidor=" + native(programFolder),
+            "CaminhoDLLCON=" + native(root + "bin/"),
+            "PORTACON=" + port};
+}
+
 QByteArray iniFor(const QString& root, const QString& data, const QString& port) {
-    return FileBytes::iniText({"[RUV]", "Servidor=127.0.0.1", "SO_Servidor=LINUX",
-                               "Caminho_Base_Dados=" + data, "Caminho_Tabdef=" + data,
-                               "CaminhoDLLCON=" + native(root + "bin/"), "PORTACON=" + port});
+    return FileBytes::iniText(iniLines(root, data, port));
 }
 
 // A port of 127.0.0.1 that nobody listens on: a stopped server.
@@ -73,6 +88,41 @@ QString closedPort() {
     listener.listen(QHostAddress::LocalHost);
     return QString::number(listener.serverPort());
 }
+
+// Whether a program of that file name runs (in this Wine prefix).
+bool running(const wchar_t* name) {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (bool more = ::Process32FirstW(snapshot, &entry); more && !found;
+         more = ::Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, name) == 0;
+    ::CloseHandle(snapshot);
+    return found;
+}
+
+// Another program holding a file with no sharing, as a RUV program or a virus
+// scanner may (tests/config/hold_file.cpp), until it is let go.
+class Holder {
+public:
+    explicit Holder(const QString& file) {
+        m_process.start(QStringLiteral(HOLD_FILE), {file, "forever", "none"});
+        m_held = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "held";
+    }
+    ~Holder() { letGo(); }
+    bool held() const { return m_held; }
+    void letGo() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+    bool m_held = false;
+};
 
 // Relays every connection on a port to the server on `target`: a Firebird
 // answering there, as one left on a well-known port by an older installation.
@@ -122,7 +172,8 @@ class TestCheckWine : public QObject {
     // commands come from a file; the output of the session reaches this test
     // through a pipe. Waited for with the event loop running, which the
     // listeners of a row need.
-    QList<Typed> typeAtThePrompt(const QStringList& commands) {
+    QList<Typed> typeAtThePrompt(const QStringList& commands,
+                                 const std::function<void()>& whileTyped = {}) {
         QByteArray typed = "@echo off\r\necho INICIO\r\n";
         for (const QString& command : commands)
             typed += command.toUtf8() + "\r\necho ERRORLEVEL=%ERRORLEVEL%\r\n";
@@ -137,8 +188,13 @@ class TestCheckWine : public QObject {
         prompt.setStandardInputFile(typing);
         prompt.setStandardOutputFile(shown);
         prompt.start("cmd.exe", QStringList{});
-        const bool ended =
-            QTest::qWaitFor([&] { return prompt.state() == QProcess::NotRunning; }, sessionLimitMs);
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                if (whileTyped)
+                    whileTyped();
+                return prompt.state() == QProcess::NotRunning;
+            },
+            sessionLimitMs);
         if (!ended) {
             prompt.kill();
             prompt.waitForFinished();
@@ -231,6 +287,13 @@ private slots:
         const QString success = "CONEXÃO ESTABELECIDA COM SUCESSO.";
         const QString refused = "Motivo: Unable to complete network request to host "
                                 "\"127.0.0.1\". - Failed to establish a connection.";
+        const QStringList usage{
+            "Uso: parvel [--help | --version]",
+            "     parvel --check [--ini ARQUIVO] [--json] [--set CHAVE=VALOR]... "
+            "[--multi-company S|N]",
+            "     parvel --save [--ini ARQUIVO] [--json] [--set CHAVE=VALOR]... "
+            "[--multi-company S|N]",
+            "                   [--disconnect-users]"};
         QTest::newRow("passing, ruv.ini beside the program")
             << "own"
             << ""
@@ -287,7 +350,7 @@ private slots:
             << ""
             << ""
             << ""
-            << "--jsn" << 64 << QStringList{"Opção inválida: \"--jsn\". Veja parvel --help."} << "";
+            << "--jsn" << 64 << QStringList{"Opção inválida: \"--jsn\"."} + usage << "";
     }
 
     void typedAtThePrompt() {
@@ -337,6 +400,137 @@ private slots:
             QCOMPARE(report["file"].toString(), native(ini()));
         if (wellKnown == "plain")
             QVERIFY(m_plainAccepted > 0);
+    }
+
+    // A "ruv.ini" another program holds with no sharing is waited for, as the
+    // window's save waits: let go 1 s after the program was seen running, the file
+    // is proved (and saved); held for good, the program says the file is in use and
+    // ends with 2.
+    void heldFileIsWaitedFor_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("released");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("lastLine");
+        const QString inUse =
+            "ruv.ini\" não pode ser lido: o arquivo está em uso por outro programa.";
+        QTest::newRow("check, let go after 1 s")
+            << "--check" << true << 0 << "CONEXÃO ESTABELECIDA COM SUCESSO.";
+        QTest::newRow("check, held for good") << "--check" << false << 2 << inUse;
+        QTest::newRow("save, let go after 1 s")
+            << "--save" << true << 0 << "CONFIGURAÇÃO PROVADA E GRAVADA.";
+        QTest::newRow("save, held for good") << "--save" << false << 2 << inUse;
+    }
+
+    void heldFileIsWaitedFor() {
+        QFETCH(QString, command);
+        QFETCH(bool, released);
+        QFETCH(int, status);
+        QFETCH(QString, lastLine);
+        const QByteArray stored = iniFor(serverRoot, SERVER_DATA, m_server.port());
+        FileBytes::write(ini(), stored);
+        Holder holder(ini());
+        QVERIFY(holder.held());
+        QElapsedTimer seen;
+        bool letGo = false;
+        bool runningWhenLetGo = false;
+
+        const QList<Typed> typed = typeAtThePrompt({"parvel " + command}, [&] {
+            if (!seen.isValid() && running(L"parvel.com"))
+                seen.start();
+            if (released && seen.isValid() && !letGo && seen.elapsed() >= 1000) {
+                runningWhenLetGo = running(L"parvel.com");
+                holder.letGo();
+                letGo = true;
+            }
+        });
+
+        QVERIFY2(typed.size() == 1, qPrintable("the prompt showed:\n" + m_session));
+        QVERIFY2(seen.isValid(), "parvel.com was never seen running");
+        QCOMPARE(typed[0].errorLevel, status);
+        QVERIFY2(typed[0].lines.last().endsWith(lastLine), qPrintable(typed[0].lines.join('\n')));
+        if (released)
+            QVERIFY2(runningWhenLetGo, "the program ended before the file was let go");
+        else
+            QCOMPARE(FileBytes::read(ini()), stored);
+    }
+
+    // "parvel --save" typed at cmd in the installed package, then again with
+    // "--json" redirected into a file: the status the prompt kept, the lines, the
+    // file written in its own encoding (Windows-1252, or UTF-8 after its mark) or,
+    // when the proof fails or the write is refused, as it was.
+    void saveTypedAtThePrompt_data() {
+        QTest::addColumn<QString>("storedPort"); // "closed" or "own"
+        QTest::addColumn<QString>("givenPort");
+        QTest::addColumn<bool>("utf8Mark");
+        QTest::addColumn<bool>("readOnly"); // the file's read-only attribute
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("lastLine");
+        const QString written = "CONFIGURAÇÃO PROVADA E GRAVADA.";
+        QTest::newRow("a stopped port mended") << "closed"
+                                               << "own" << false << false << 0 << written;
+        QTest::newRow("a UTF-8 file keeps its mark") << "closed"
+                                                     << "own" << true << false << 0 << written;
+        QTest::newRow("a stopped port given")
+            << "own"
+            << "closed" << false << false << 1 << "NADA FOI GRAVADO.";
+        QTest::newRow("a read-only file")
+            << "closed"
+            << "own" << false << true << 3 << "CONFIGURAÇÃO PROVADA, MAS NADA FOI GRAVADO.";
+    }
+
+    void saveTypedAtThePrompt() {
+        QFETCH(QString, storedPort);
+        QFETCH(QString, givenPort);
+        QFETCH(bool, utf8Mark);
+        QFETCH(bool, readOnly);
+        QFETCH(int, status);
+        QFETCH(QString, lastLine);
+        const QString closed = closedPort();
+        const QString own = m_server.port();
+        const QString stored = storedPort == "own" ? own : closed;
+        const QString given = givenPort == "own" ? own : closed;
+        const QStringList lines = iniLines(serverRoot, SERVER_DATA, stored);
+        const QByteArray before = utf8Mark ? "\xEF\xBB\xBF" + (lines.join("\r\n") + "\r\n").toUtf8()
+                                           : FileBytes::iniText(lines);
+        FileBytes::write(ini(), before);
+        const std::wstring file = native(ini()).toStdWString();
+        if (readOnly)
+            QVERIFY(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        const auto writable =
+            qScopeGuard([&] { ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL); });
+        const QString json = programFolder + "resultado.json";
+        QFile::remove(json);
+        const QString command = "parvel --save --set PORTACON=" + given;
+
+        const QList<Typed> typed =
+            typeAtThePrompt({command, command + " --json >\"" + native(json) + "\""});
+
+        QVERIFY2(typed.size() == 2, qPrintable("the prompt showed:\n" + m_session));
+        QCOMPARE(typed[0].errorLevel, status);
+        QCOMPARE(typed[1].errorLevel, status);
+        QCOMPARE(typed[0].lines.last(), lastLine);
+        QCOMPARE(typed[0].lines.first(), QString("Aguarde... Verificando Usuário..."));
+        const QJsonObject report = QJsonDocument::fromJson(FileBytes::read(json)).object();
+        QCOMPARE(report["exit_status"].toInt(), status);
+        QCOMPARE(report["written"].toBool(), status == 0);
+        if (status != 0) {
+            QCOMPARE(FileBytes::read(ini()), before);
+            const QString refused = "Não foi possível gravar o arquivo \"";
+            if (status == 3)
+                QVERIFY2(std::any_of(typed[0].lines.begin(), typed[0].lines.end(),
+                                     [&](const QString& line) {
+                                         return line.startsWith(refused) &&
+                                                line.contains("ruv.ini\": ");
+                                     }),
+                         qPrintable(typed[0].lines.join('\n')));
+            return;
+        }
+        QVERIFY2(typed[0].lines.contains("PORTACON: " + stored + " → " + given),
+                 qPrintable(typed[0].lines.join('\n')));
+        const QByteArray after = FileBytes::read(ini());
+        QCOMPARE(after.startsWith("\xEF\xBB\xBF"), utf8Mark);
+        QVERIFY(after.contains("\r\nPORTACON=" + given.toUtf8() + "\r\n"));
+        QVERIFY(after.contains("\r\nDLLCON=fbclient.dll\r\n"));
     }
 
     // A Brazilian console's code page, 850, chosen at the prompt (console_run

@@ -2,6 +2,7 @@
 
 #include "config/ConfigFiles.h"
 #include "config/ProfileFile.h"
+#include "config/RuvIniNames.h"
 #include "funcoes/funcoes.h"
 #include "probes/UPing.h"
 #include "screens/alternate/AlternateRules.h"
@@ -177,8 +178,8 @@ void TFParvelNovo::LeConfiguracao(const QString& modo) {
     if (modo != u"LEITURA")
         return;
     const ProfileFile ini(ConfigFiles::ruvIni());
-    const QString ruv = QStringLiteral("RUV");
-    const QString anexo = QStringLiteral("RUV_ANEXO");
+    const QString& ruv = RuvIniNames::secaoRuv;
+    const QString& anexo = RuvIniNames::secaoAnexo;
     const auto tipoConexao = [&](const QString& secao, const QString& chave, QLineEdit* endereco) {
         const int padrao = AlternateRules::defaultConnectionType(endereco->text());
         return AlternateRules::connectionTypeIndex(ini.readInteger(secao, chave, padrao));
@@ -195,7 +196,7 @@ void TFParvelNovo::LeConfiguracao(const QString& modo) {
     ui->checkMultiEmpresa->setChecked(ProfileFile::fileExists(ConfigFiles::ruvDat()));
     ui->checkHabCadastrix->setChecked(
         !Apara(
-             ini.readString(QStringLiteral("PUX"), QStringLiteral("Caminho_Base_Dados"), QString()))
+             ini.readString(RuvIniNames::secaoPux, QStringLiteral("Caminho_Base_Dados"), QString()))
              .isEmpty());
     selecionaItem(ui->comboSistOpeRUV, sistema(ruv, QStringLiteral("SO_Servidor")));
     selecionaItem(ui->comboConexaoRUV,
@@ -220,14 +221,14 @@ void TFParvelNovo::LeConfiguracao(const QString& modo) {
     ui->campoIPValidoAPL->setText(ini.readString(ruv, QStringLiteral("IPNET"), QString()));
     ui->campoIPServidorAPL->setText(ini.readString(ruv, QStringLiteral("IPDS"), QString()));
     ui->portaNTierAPL->setText(
-        ini.readString(ruv, QStringLiteral("PORTADS"), QStringLiteral("3063")));
+        ini.readString(ruv, QStringLiteral("PORTADS"), RuvIniNames::portaNTierPadrao));
     ui->portaHttpAPL->setText(
-        ini.readString(ruv, QStringLiteral("PORTADSHTTP"), QStringLiteral("6061")));
+        ini.readString(ruv, QStringLiteral("PORTADSHTTP"), RuvIniNames::portaHttpPadrao));
     selecionaItem(ui->comboConexaoAPL, AlternateRules::applicationConnectionIndex(ini.readString(
                                            ruv, QStringLiteral("DSLOCAL"), QString())));
     ui->caminhoDllFIRE->setText(ini.readString(ruv, QStringLiteral("CaminhoDLLCON"), QString()));
     ui->campoPortaFIRE->setText(
-        ini.readString(ruv, QStringLiteral("PORTACON"), QStringLiteral("3055")));
+        ini.readString(ruv, QStringLiteral("PORTACON"), RuvIniNames::portaFirebirdPadrao));
 }
 
 void TFParvelNovo::comboConexaoRUVClick() {

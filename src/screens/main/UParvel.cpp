@@ -2,7 +2,10 @@
 
 #include "config/ConfigFiles.h"
 #include "config/ExecutableFolder.h"
+#include "config/IniDocument.h"
 #include "config/ProfileFile.h"
+#include "config/RuvIniNames.h"
+#include "config/WriteError.h"
 #include "funcoes/AppError.h"
 #include "funcoes/Platform.h"
 #include "funcoes/funcoes.h"
@@ -30,14 +33,6 @@ bool MantemServico = false;
 
 namespace {
 
-const QString secaoRuv = QStringLiteral("RUV");
-const QString secaoPux = QStringLiteral("PUX");
-const QString secaoAnexo = QStringLiteral("RUV_ANEXO");
-
-const QString portaFirebirdPadrao = QStringLiteral("3055");
-const QString portaNTierPadrao = QStringLiteral("3063");
-const QString portaHttpPadrao = QStringLiteral("6061");
-
 const QString pastaRuvPadrao = QStringLiteral("C:\\Quorvane\\RUV7\\");
 const QString pastaDllConPadrao =
     QStringLiteral("C:\\Arquivos de programas\\Firebird\\Firebird_Quorvane\\bin\\");
@@ -55,29 +50,8 @@ const QString estiloAbas = QStringLiteral(
     "border-bottom-color: #f6f8fb; }"
     "QTabBar::tab:!selected { margin-top: 3px; }");
 
-bool pastaExiste(const QString& pasta) {
-    return QFileInfo(pasta).isDir();
-}
-
 bool vazio(const QLineEdit* campo) {
-    return Apara(campo->text()).isEmpty();
-}
-
-bool ehSim(const QString& valor) {
-    return Apara(valor) == QLatin1String("S");
-}
-
-// The operating system only counts as Windows when stored exactly so.
-void selecionaSistema(QRadioButton* windows, QRadioButton* linux, const QString& valor) {
-    (valor == QLatin1String("WINDOWS") ? windows : linux)->setChecked(true);
-}
-
-// A folder typed in Unix notation belongs to a Linux server.
-void adivinhaSistema(const QLineEdit* pasta, QRadioButton* windows, QRadioButton* linux) {
-    const QString texto = Apara(pasta->text());
-    if (texto.isEmpty())
-        return;
-    (texto.startsWith(u'/') ? linux : windows)->setChecked(true);
+    return Vazio(campo->text());
 }
 
 } // namespace
@@ -243,42 +217,11 @@ void TFParvel::FormShow() {
     ui->PGD->setCurrentWidget(ui->tbDirBco);
     ui->LabelTitulo->setText(QStringLiteral("Configurações da Base de Dados do RUV - vrs.: ") +
                              VersaoExe());
-    {
-        const ProfileFile ini(ConfigFiles::ruvIni());
-        const auto ler = [&ini](const char* chave, const QString& padrao) {
-            return ini.readString(secaoRuv, QString::fromLatin1(chave), padrao);
-        };
-        ui->edIPBanco->setText(ler("Servidor", QString()));
-        ui->edIPTABDEF->setText(ler("ServidorTabDef", ui->edIPBanco->text()));
-        selectConnectionType();
-        const QString sistema = ler("SO_Servidor", QString());
-        selecionaSistema(ui->rbWinBD, ui->rbLinuxBD, sistema);
-        selecionaSistema(ui->rbWinTABDEF, ui->rbLinuxTABDEF, ler("SO_ServidorTabDef", sistema));
-        ui->edDllCon->setText(ler("CaminhoDLLCON", QString()));
-        ui->edPorta->setText(ler("PORTACON", portaFirebirdPadrao));
-        ui->edIPNtier->setText(ler("IPDS", ui->edIPBanco->text()));
-        ui->edNTier->setText(ler("PORTADS", portaNTierPadrao));
-        ui->edIPNET->setText(ler("IPNET", ui->edIPBanco->text()));
-        ui->edHTTP->setText(ler("PORTADSHTTP", portaHttpPadrao));
-        ui->edPastaLocalBD->setText(ler("Caminho_Base_Dados", QString()));
-        ui->edPastaLocalTABDEF->setText(ler("Caminho_Tabdef", QString()));
-        ui->edPastaRede->setText(ler("Diretorio_Servidor", QString()));
-        ui->chkLocal->setChecked(ehSim(ler("DSLOCAL", QString())));
-        ui->chPux->setChecked(
-            !Apara(ini.readString(secaoPux, QStringLiteral("Caminho_Base_Dados"), QString()))
-                 .isEmpty());
-        ui->edtCaminhoANX->setText(
-            ini.readString(secaoAnexo, QStringLiteral("Caminho_Base_Dados"),
-                           ui->edPastaLocalBD->text() + QStringLiteral("SGB_DADOS\\")));
-        if (ProfileFile::fileExists(ConfigFiles::ruvDat()))
-            ui->chRenome->setChecked(true);
-        ui->edPastaCidades->setText(ler("Caminho_Cidades", QString()));
-        ui->chkIntegra->setChecked(ehSim(ler("HAB_INTEGRA_CONTINTERNO", QString())));
-        ui->edtCaminhoInteg->setText(ui->chkIntegra->isChecked()
-                                         ? ler("CAMINHO_INTEGRA_CONTINTERNO", QString())
-                                         : QString());
-        MostraCidades();
-    }
+    // An unreadable file opens the screen on the defaults, as a missing one does.
+    IniDocument ini;
+    WriteError why;
+    ProfileFile(ConfigFiles::ruvIni()).readDocument(ini, why);
+    mostra(MainFields::fromIni(ini, ProfileFile::fileExists(ConfigFiles::ruvDat())));
     for (QLabel* status : {ui->LSTS, ui->LSTS1, ui->LSTS2, ui->LSTS3})
         status->clear();
     ui->Memo5->clear();
@@ -286,6 +229,34 @@ void TFParvel::FormShow() {
     ui->pg->setCurrentWidget(ui->tb00);
     ui->btnNovoModelo->setVisible(ProfileFile::fileExists(ConfigFiles::suporteMarker()) ||
                                   ProfileFile::fileExists(ConfigFiles::marlivioMarker()));
+}
+
+// The choices first: their handlers clear and enable fields, which then get the
+// values the opening leaves in them.
+void TFParvel::mostra(const MainFields& f) {
+    (f.local ? ui->rLocal : ui->rTCPIP)->setChecked(true);
+    mostraSistemas(f);
+    ui->chkLocal->setChecked(f.dsLocal);
+    ui->chPux->setChecked(f.pux);
+    ui->chRenome->setChecked(f.multiEmpresa);
+    ui->chkIntegra->setChecked(f.integra);
+    const std::pair<QLineEdit*, const QString&> textos[] = {{ui->edIPBanco, f.servidor},
+                                                            {ui->edIPTABDEF, f.servidorTabdef},
+                                                            {ui->edIPNtier, f.ipNtier},
+                                                            {ui->edDllCon, f.pastaDll},
+                                                            {ui->edPorta, f.porta},
+                                                            {ui->edPastaLocalBD, f.pastaBanco},
+                                                            {ui->edPastaCidades, f.pastaCidades},
+                                                            {ui->edPastaLocalTABDEF, f.pastaTabdef},
+                                                            {ui->edPastaRede, f.pastaRede},
+                                                            {ui->edtCaminhoANX, f.pastaAnexo},
+                                                            {ui->edIPNET, f.ipNet},
+                                                            {ui->edNTier, f.portaNtier},
+                                                            {ui->edHTTP, f.portaHttp},
+                                                            {ui->edtCaminhoInteg, f.caminhoInteg}};
+    for (const auto& [campo, texto] : textos)
+        campo->setText(texto);
+    MostraCidades();
 }
 
 void TFParvel::FormKeyPress(QChar& key) {
@@ -318,8 +289,9 @@ void TFParvel::PGDChange() {
     if (page != ui->tbDirBco && page != ui->tbAnexos)
         return;
     const ProfileFile ini(ConfigFiles::ruvIni());
-    ui->edIPBanco->setText(ini.readString(page == ui->tbDirBco ? secaoRuv : secaoAnexo,
-                                          QStringLiteral("Servidor"), QString()));
+    ui->edIPBanco->setText(
+        ini.readString(page == ui->tbDirBco ? RuvIniNames::secaoRuv : RuvIniNames::secaoAnexo,
+                       QStringLiteral("Servidor"), QString()));
     selectConnectionType();
 }
 
@@ -332,9 +304,11 @@ void TFParvel::edPastaLocalBDEnter() {
 }
 
 void TFParvel::edPastaLocalBDExit() {
-    adivinhaSistema(ui->edPastaLocalBD, ui->rbWinBD, ui->rbLinuxBD);
-    if (ui->chRenome->isChecked() && Apara(ui->edPastaCidades->text()).isEmpty())
-        ui->edPastaCidades->setText(ui->edPastaLocalBD->text());
+    MainFields f = campos();
+    f.leaveDatabaseFolder();
+    mostraSistemas(f);
+    if (f.pastaCidades != ui->edPastaCidades->text())
+        ui->edPastaCidades->setText(f.pastaCidades);
 }
 
 void TFParvel::edPastaLocalTABDEFEnter() {
@@ -342,7 +316,9 @@ void TFParvel::edPastaLocalTABDEFEnter() {
 }
 
 void TFParvel::edPastaLocalTABDEFExit() {
-    adivinhaSistema(ui->edPastaLocalTABDEF, ui->rbWinTABDEF, ui->rbLinuxTABDEF);
+    MainFields f = campos();
+    f.leaveTabdefFolder();
+    mostraSistemas(f);
 }
 
 void TFParvel::edPastaRedeEnter() {
@@ -439,9 +415,9 @@ void TFParvel::BitPadraoClick() {
     ui->rbWinBD->setChecked(true);
     ui->rbWinTABDEF->setChecked(true);
     ui->edDllCon->setText(pastaDllConPadrao);
-    ui->edPorta->setText(portaFirebirdPadrao);
-    ui->edNTier->setText(portaNTierPadrao);
-    ui->edHTTP->setText(portaHttpPadrao);
+    ui->edPorta->setText(RuvIniNames::portaFirebirdPadrao);
+    ui->edNTier->setText(RuvIniNames::portaNTierPadrao);
+    ui->edHTTP->setText(RuvIniNames::portaHttpPadrao);
     for (QLineEdit* pasta :
          {ui->edPastaLocalBD, ui->edPastaLocalTABDEF, ui->edPastaRede, ui->edtCaminhoANX})
         pasta->setText(pastaRuvPadrao);
@@ -462,10 +438,6 @@ void TFParvel::chkIntegraClick() {
     if (!integra)
         ui->edtCaminhoInteg->clear();
     ui->edtCaminhoInteg->setEnabled(integra);
-}
-
-QString TFParvel::IIF(bool condicao, const QString& seVerdadeiro, const QString& seFalso) {
-    return condicao ? seVerdadeiro : seFalso;
 }
 
 // Every check runs, so the operator sees all that is missing at once; the focus
@@ -514,17 +486,7 @@ void TFParvel::recusa(const SaveChecks::Falha& falha) {
     const Lugar lugar = lugares.value(falha.campo);
     if (lugar.pagina)
         ui->PGD->setCurrentWidget(lugar.pagina);
-    switch (falha.caixa) {
-    case SaveChecks::Caixa::Aviso:
-        dialogs().warningBox(falha.texto);
-        break;
-    case SaveChecks::Caixa::Informacao:
-        dialogs().informationBox(falha.texto);
-        break;
-    case SaveChecks::Caixa::Erro:
-        dialogs().errorBox(falha.texto);
-        break;
-    }
+    SaveChecks::mostraCaixa(falha);
     if (lugar.campo)
         lugar.campo->setFocus(Qt::OtherFocusReason);
     if (falha.campo == Campo::Cidades)
@@ -570,37 +532,46 @@ bool TFParvel::testaConexao(const SaveSettings& s, bool anexo) {
     return conectou;
 }
 
+void TFParvel::mostraSistemas(const MainFields& f) {
+    (f.windowsBanco ? ui->rbWinBD : ui->rbLinuxBD)->setChecked(true);
+    (f.windowsTabdef ? ui->rbWinTABDEF : ui->rbLinuxTABDEF)->setChecked(true);
+}
+
+MainFields TFParvel::campos() const {
+    MainFields f;
+    f.servidor = ui->edIPBanco->text();
+    f.servidorTabdef = ui->edIPTABDEF->text();
+    f.ipNtier = ui->edIPNtier->text();
+    f.pastaDll = ui->edDllCon->text();
+    f.porta = ui->edPorta->text();
+    f.pastaBanco = ui->edPastaLocalBD->text();
+    f.pastaCidades = ui->edPastaCidades->text();
+    f.pastaTabdef = ui->edPastaLocalTABDEF->text();
+    f.pastaRede = ui->edPastaRede->text();
+    f.pastaAnexo = ui->edtCaminhoANX->text();
+    f.ipNet = ui->edIPNET->text();
+    f.portaNtier = ui->edNTier->text();
+    f.portaHttp = ui->edHTTP->text();
+    f.caminhoInteg = ui->edtCaminhoInteg->text();
+    f.local = ui->rLocal->isChecked();
+    f.windowsBanco = ui->rbWinBD->isChecked();
+    f.windowsTabdef = ui->rbWinTABDEF->isChecked();
+    f.dsLocal = ui->chkLocal->isChecked();
+    f.pux = ui->chPux->isChecked();
+    f.multiEmpresa = ui->chRenome->isChecked();
+    f.integra = ui->chkIntegra->isChecked();
+    return f;
+}
+
 SaveSettings TFParvel::configuracao() const {
-    SaveSettings s;
-    s.servidor = ui->edIPBanco->text();
-    s.servidorTabdef = ui->edIPTABDEF->text();
-    s.sistemaBanco = IIF(ui->rbWinBD->isChecked(), "WINDOWS", "LINUX");
-    s.sistemaTabdef = IIF(ui->rbWinTABDEF->isChecked(), "WINDOWS", "LINUX");
-    s.pastaBanco = ui->edPastaLocalBD->text();
-    s.pastaTabdef = ui->edPastaLocalTABDEF->text();
-    s.pastaCidades = ui->edPastaCidades->text();
-    s.pastaRede = ui->edPastaRede->text();
-    s.pastaDll = ui->edDllCon->text();
-    s.porta = ui->edPorta->text();
-    s.ipNtier = ui->edIPNtier->text();
-    s.portaNtier = ui->edNTier->text();
-    s.ipNet = ui->edIPNET->text();
-    s.portaHttp = ui->edHTTP->text();
-    s.dsLocal = IIF(ui->chkLocal->isChecked(), "S", "N");
-    s.pux = ui->chPux->isChecked();
-    s.integra = IIF(ui->chkIntegra->isChecked(), "S", "N");
-    s.caminhoInteg = ui->edtCaminhoInteg->text();
-    s.pastaAnexo = ui->edtCaminhoANX->text();
-    return s;
+    return campos().settings();
 }
 
 // The first page's switch reloads the server address from the file before the
 // fields are read, as the pre-save check always has.
 void TFParvel::BitSalvarClick() {
     ui->PGD->setCurrentWidget(ui->tbDirBco);
-    MainSave::Pedido pedido{configuracao(), ConfigFiles::ruvIni(), ConfigFiles::ruvDat()};
-    pedido.local = ui->rLocal->isChecked();
-    pedido.multiEmpresa = ui->chRenome->isChecked();
+    MainSave::Pedido pedido = campos().saveRequest(ConfigFiles::ruvIni(), ConfigFiles::ruvDat());
     pedido.mantemServico = MantemServico;
     pedido.pingFalhou = SaveChecks::pingFalhou(ui->LSTS3->text());
     const MainSave::Resultado resultado = MainSave::run(pedido, *this);
@@ -635,7 +606,7 @@ bool TFParvel::VerPrioridadeANX() {
         return falha(ui->tbAnexos, &DialogService::warningBox,
                      QStringLiteral("Informe a Pasta Local do Banco de Dados de Anexos!"),
                      ui->edtCaminhoANX);
-    if (!tcpip && vazio(ui->edIPBanco) && ui->rbWinBD->isChecked() && !pastaExiste(pastaAnexo))
+    if (!tcpip && vazio(ui->edIPBanco) && ui->rbWinBD->isChecked() && !PastaExiste(pastaAnexo))
         return falha(ui->tbAnexos, &DialogService::informationBox,
                      QStringLiteral("Diretório Local do Banco de Dados de Anexos Inválido."),
                      ui->edtCaminhoANX);

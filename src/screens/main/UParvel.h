@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/MainFields.h"
 #include "rules/MainSave.h"
 #include "rules/SaveSettings.h"
 #include "screens/main/SelectFolderDialog.h"
@@ -78,7 +79,6 @@ public:
     // Checks before a save; true when the save may go on.
     bool VerPrioridade();
     bool VerPrioridadeANX();
-    static QString IIF(bool condicao, const QString& seVerdadeiro, const QString& seFalso);
 
     // Server address checks
     void edIPBancoExit();
@@ -111,6 +111,10 @@ private:
     bool pickShareInto(QLineEdit* field);
     bool verificaPorta();
     bool testaConexao(const SaveSettings& s, bool anexo);
+    void mostra(const MainFields& f);
+    void mostraSistemas(const MainFields& f);
+    // The fields and choices as they stand.
+    MainFields campos() const;
     SaveSettings configuracao() const;
 
     // The main save's face

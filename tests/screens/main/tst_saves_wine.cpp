@@ -6,6 +6,7 @@
 // space; the files it writes are compared to the byte.
 #include "FileBytes.h"
 #include "RecordingDialogService.h"
+#include "ScreenOperator.h"
 #include "ServerInstallation.h"
 #include "config/ExecutableFolder.h"
 #include "funcoes/Platform.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -97,11 +97,11 @@ private:
     QString ini() const { return programFolder + "ruv.ini"; }
     Ui::TFParvel& ui() const { return *m_screen->ui; }
     void openScreen();
-    // The operator's ways in: a click on a page's tab, on a radio button, in a
-    // field whose text is then selected whole and typed over.
-    void clickTab(QWidget* page);
-    void clickRadio(QAbstractButton* radio);
-    void type(QLineEdit* field, const QString& text);
+    void clickTab(QWidget* page) { ScreenOperator(*m_screen).clickTab(page); }
+    void clickRadio(QAbstractButton* radio) { ScreenOperator(*m_screen).clickRadio(radio); }
+    void type(QLineEdit* field, const QString& text) {
+        ScreenOperator(*m_screen).type(field, text);
+    }
     // Both pages of folders; the address last, since a change of page reloads it
     // from the file.
     void typeFolders(const QString& database);
@@ -167,32 +167,6 @@ void TestSavesWine::openScreen() {
         if (m_clock.isValid() && !line.isEmpty() && line != std::exchange(m_lastLine, line))
             m_steps << QStringLiteral("\"%1\" %2").arg(line).arg(m_clock.elapsed());
     });
-}
-
-void TestSavesWine::clickTab(QWidget* page) {
-    QTabBar* bar = ui().PGD->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(ui().PGD->indexOf(page)).center());
-    QCOMPARE(ui().PGD->currentWidget(), page);
-}
-
-void TestSavesWine::clickRadio(QAbstractButton* radio) {
-    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
-    QVERIFY(radio->isChecked());
-}
-
-// QTest types ASCII only; an accented letter comes as a keyboard gives it, with
-// the key of its capital.
-void TestSavesWine::type(QLineEdit* field, const QString& text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar letter : text) {
-        if (letter.unicode() < 0x80)
-            QTest::keyClick(field, letter.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key(letter.toUpper().unicode()),
-                                QString(letter), Qt::NoModifier);
-    }
-    QCOMPARE(field->text(), text);
 }
 
 void TestSavesWine::typeFolders(const QString& database) {
