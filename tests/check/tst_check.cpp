@@ -557,7 +557,89 @@ private slots:
         QVERIFY(help.output.contains("--json"));
     }
 
-    process.setProcessEnvironment(programEnvironment());
+    // The configuration as it would be: proved with the values given, and the
+    // file keeps its bytes and time.
+    void whatIfProvesTheGivenValuesAndWritesNothing_data() {
+        QTest::addColumn<Entries>("changes");
+        QTest::addColumn<QStringList>("sets");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("tabdefLine"); // "" when the run does not get there
+        const QString closed = QString::number(closedPort());
+        QTest::newRow("a stopped port mended")
+            << Entries{{"RUV/Servidor", "127.0.0.1"}, {"RUV/PORTACON", closed}}
+            << QStringList{"PORTACON=" + m_server.port()} << 0 << "127.0.0.1";
+        QTest::newRow("a passing port broken")
+            << Entries{} << QStringList{"Servidor=127.0.0.1", "portacon=" + closed} << 1 << "";
+        // Blank server: Local, so the stored TABDEF server is not used, as the
+        // screen shows it blank and a save writes it blank.
+        QTest::newRow("a TABDEF server hidden by Local")
+            << Entries{{"RUV/ServidorTabDef", "127.0.0.1"}} << QStringList{} << 0 << "LocalHost";
+        QTest::newRow("Local chosen by a blank server")
+            << Entries{{"RUV/Servidor", "127.0.0.1"}, {"RUV/ServidorTabDef", "127.0.0.1"}}
+            << QStringList{"Servidor="} << 0 << "LocalHost";
+        QTest::newRow("a TABDEF server where Local hides it")
+            << Entries{} << QStringList{"ServidorTabDef=127.0.0.1"} << 64 << "";
+    }
+
+    void whatIfProvesTheGivenValuesAndWritesNothing() {
+        QFETCH(Entries, changes);
+        QFETCH(QStringList, sets);
+        QFETCH(int, status);
+        QFETCH(QString, tabdefLine);
+        writeIni(with(passing(), changes));
+        const FileState before = stateOf(ini());
+        QStringList arguments{"--ini", ini()};
+        for (const QString& set : sets)
+            arguments << "--set" << set;
+
+        const CheckRun run = runCheck(arguments);
+
+        QCOMPARE(run.exitCode, status);
+        QCOMPARE(stateOf(ini()), before);
+        if (!tabdefLine.isEmpty())
+            QVERIFY2(
+                run.lines.contains("Conectado em " +
+                                   connection(tabdefLine, m_server.port(), "TABDEF/TABDEF.FDB") +
+                                   " Tempo:00 segundos."),
+                qPrintable(run.lines.join('\n')));
+        if (status == 64)
+            QCOMPARE(QString::fromUtf8(run.errors).trimmed(),
+                     QString("--set ServidorTabDef: o campo fica escondido com a conexão Local; "
+                             "informe também Servidor."));
+    }
+
+    // "parvel --check | head -1": the reader goes after the first line, and the
+    // check goes on to its end and its own exit status instead of being ended by
+    // the signal of its next write.
+    void readerGoneEndsTheOutputNotTheCheck() {
+        writeIni(passing());
+        QProcess shell;
+        shell.setProcessEnvironment(programEnvironment());
+        shell.start("bash",
+                    {"-c", R"("$0" --check --ini "$1" | head -1; echo "status=${PIPESTATUS[0]}")",
+                     PARVEL_PROGRAM, ini()});
+        QVERIFY(shell.waitForFinished(checkLimitMs));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()),
+                 QString("Aguarde... Verificando Usuário...\nstatus=0\n"));
+    }
+
+    // Another program's listener on every well-known port: one that accepts and
+    // closes, as most do, or one that accepts and never answers, a hung service.
+    // No Firebird answers there, so no port is named; every port is asked, and
+    // the silent ones cost the hint's short bound, not a call's.
+    void otherProgramsListenersNameNoPort_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("accepts and closes") << false;
+        QTest::newRow("accepts and never answers") << true;
+    }
+
+    void otherProgramsListenersNameNoPort() {
+        QFETCH(bool, silent);
+        std::vector<std::unique_ptr<StallingPeer>> listeners;
+        for (const quint16 port : WellKnownPorts::ports) {
+            listeners.push_back(std::make_unique<StallingPeer>(
+                silent ? StallingPeer::Mode::Silent : StallingPeer::Mode::Closing, port));
+            QVERIFY2(listeners.back()->port(),
                      qPrintable(QString("port %1 is taken on 127.0.0.1").arg(port)));
         }
         QPlainTextEdit log;
