@@ -21,12 +21,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
-#include <tlhelp32.h>
 #include <vector>
 #include <windows.h>
+// The process list, which needs the types of windows.h first.
+#include <tlhelp32.h>
 
 namespace {
 
@@ -448,10 +448,12 @@ private slots:
         QVERIFY2(seen.isValid(), "parvel.com was never seen running");
         QCOMPARE(typed[0].errorLevel, status);
         QVERIFY2(typed[0].lines.last().endsWith(lastLine), qPrintable(typed[0].lines.join('\n')));
-        if (released)
+        if (released) {
             QVERIFY2(runningWhenLetGo, "the program ended before the file was let go");
-        else
-            QCOMPARE(FileBytes::read(ini()), stored);
+            return;
+        }
+        holder.letGo();
+        QCOMPARE(FileBytes::read(ini()), stored);
     }
 
     // "parvel --save" typed at cmd in the installed package, then again with
