@@ -11,6 +11,7 @@
 #include "Tmpfs.h"
 #include "config/ExecutableFolder.h"
 #include "funcoes/Platform.h"
+#include "rules/RestartWorker.h"
 #include "screens/main/UParvel.h"
 #include "ui/GuardedApplication.h"
 #include "ui_UParvel.h"
@@ -562,7 +563,11 @@ void TestSaveFaces::refusedWriteLeavesTheFileWhole() {
     QCOMPARE(report["result"].toString(), "falha");
 }
 
+// The Local restart's own process is this program in its hidden mode, as it is
+// the program's.
 int main(int argc, char* argv[]) {
+    if (RestartWorker::asked(argc, argv))
+        return RestartWorker::run(argc, argv);
     GuardedApplication app(argc, argv);
     platform::prepareCharacterHandling();
     TestSaveFaces test;
