@@ -3,8 +3,9 @@
 // CPU time the process used until then (all its threads), and its peak resident
 // set. The program runs from a folder of its own beside a "ruv.ini" like the
 // demo's. Needs an X server without a window manager:
-//   Xvfb :113 & DISPLAY=:113 build/bench/bench_startup [rounds [program]]
-// A program given (an installed copy, another build) replaces the one of this tree.
+//   Xvfb :113 & DISPLAY=:113 build/bench/bench_startup [rounds [program...]]
+// Programs given (an installed copy, other builds: before and after a change)
+// replace the one of this tree, and all are launched in turn, round by round.
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ double median(std::vector<double> values) {
 }
 
 struct Series {
-    const char* name;
+    std::string name;
     std::string program;
     std::vector<Launch> launches;
 
@@ -150,11 +151,13 @@ struct Series {
     }
 };
 
-// A copy of the program beside a "ruv.ini": it reads the file of its own folder.
-std::string programBesideIni(const QTemporaryDir& folder, const QString& original) {
-    const QString program = folder.filePath(QStringLiteral("parvel"));
+// A copy of the program beside a "ruv.ini", in a folder of its own: it reads
+// the file of its own folder.
+std::string programBesideIni(const QString& folder, const QString& original) {
+    QDir().mkpath(folder);
+    const QString program = folder + QStringLiteral("/parvel");
     QFile::copy(original, program);
-    QFile ini(folder.filePath(QStringLiteral("ruv.ini")));
+    QFile ini(folder + QStringLiteral("/ruv.ini"));
     ini.open(QIODevice::WriteOnly);
     ini.write("[RUV]\r\nServidor=127.0.0.1\r\nServidorTabDef=127.0.0.1\r\n"
               "SO_Servidor=LINUX\r\nSO_ServidorTabDef=LINUX\r\n"
@@ -170,26 +173,38 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     QTemporaryDir folder;
     XServer x;
-    Series bare{"bare Qt window", BARE_WINDOW, {}};
-    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : PARVEL_PROGRAM;
-    Series parvel{"parvel", programBesideIni(folder, program), {}};
+    std::vector<Series> series{{"bare Qt window", BARE_WINDOW, {}}};
+    const int given = std::max(0, argc - 2);
+    for (int i = 0; i < std::max(1, given); ++i) {
+        const QString program = given ? QString::fromLocal8Bit(argv[2 + i]) : PARVEL_PROGRAM;
+        series.push_back({given > 1 ? "parvel " + std::to_string(i + 1) : "parvel",
+                          programBesideIni(folder.filePath(QString::number(i)), program),
+                          {}});
+        if (given > 1)
+            std::printf("%s: %s\n", series.back().name.c_str(), argv[2 + i]);
+    }
 
-    // One launch of each first, so that both start from a warm page cache.
-    launch(x, bare.program);
-    launch(x, parvel.program);
+    // One launch of each first, so that all start from a warm page cache.
+    for (const Series& one : series)
+        launch(x, one.program);
     std::printf("%-16s %10s %10s %10s\n", "", "wall ms", "CPU ms", "peak MB");
     for (int round = 0; round < rounds; ++round) {
-        for (Series* series : {&bare, &parvel}) {
-            const Launch l = launch(x, series->program);
-            series->launches.push_back(l);
-            std::printf("%-16s %10.1f %10.1f %10.1f\n", series->name, l.wallMs, l.cpuMs, l.peakMb);
+        for (Series& one : series) {
+            const Launch l = launch(x, one.program);
+            one.launches.push_back(l);
+            std::printf("%-16s %10.1f %10.1f %10.1f\n", one.name.c_str(), l.wallMs, l.cpuMs,
+                        l.peakMb);
         }
     }
-    const Launch b = bare.medians(), p = parvel.medians();
-    std::printf("\nmedians of %d rounds\n", rounds);
-    for (const auto& [name, l] : {std::pair{bare.name, b}, std::pair{parvel.name, p}})
-        std::printf("%-16s %10.1f %10.1f %10.1f\n", name, l.wallMs, l.cpuMs, l.peakMb);
-    std::printf("%-16s %10.2f %10.2f %10.2f\n", "ratio", p.wallMs / b.wallMs, p.cpuMs / b.cpuMs,
-                p.peakMb / b.peakMb);
+    const Launch b = series.front().medians();
+    std::printf("\nmedians of %d rounds, and ratios to the bare window\n", rounds);
+    for (const Series& one : series) {
+        const Launch l = one.medians();
+        std::printf("%-16s %10.1f %10.1f %10.1f", one.name.c_str(), l.wallMs, l.cpuMs, l.peakMb);
+        if (&one != &series.front())
+            std::printf("   ratio %5.2f %5.2f %5.2f", l.wallMs / b.wallMs, l.cpuMs / b.cpuMs,
+                        l.peakMb / b.peakMb);
+        std::printf("\n");
+    }
     return 0;
 }

@@ -29,7 +29,11 @@ QString help() {
                "Configura o acesso do RUV às suas bases de dados Firebird. Edita o arquivo\n"
                "de configuração que fica ao lado deste programa, na pasta dos programas do RUV:\n"
                "  %1\n"
-               "Nada é gravado antes que o teste de conexão com o servidor dê certo.\n"
+               "O ruv.ini só é gravado depois que o teste de conexão com o servidor dá certo.\n"
+               "Antes do teste, porém, o ruv.dat é apagado quando a opção Multi-Empresa está\n"
+               "desmarcada e, com o banco de dados neste computador (Local), a porta muda no\n"
+               "firebird.conf e o serviço do Firebird é reiniciado; se o teste falhar, a porta\n"
+               "e o serviço voltam a ser como eram.\n"
                "\n"
                "  --help     mostra este texto\n"
                "  --version  mostra a versão do programa\n")
@@ -92,6 +96,7 @@ int save(const CommandOptions& opcoes, const QString& ini) {
 int CommandLine::run(int argc, char* argv[]) {
     platform::attachParentConsole();
     platform::endOnTerminationRequest();
+    platform::keepRunningWhenOutputCloses();
     // The calls into the client library wait in an event loop; no GUI is started.
     QCoreApplication app(argc, argv);
     platform::prepareCharacterHandling();

@@ -6,20 +6,22 @@
 namespace {
 
 // A file whose write bits are all off is read-only for every user, root
-// included, as the read-only attribute is on Windows. A folder or a special
-// file (a pipe, a device) under the name is never replaced.
+// included, as the read-only attribute is on Windows; it is told apart from a
+// file this user may not write, which an administrator could. A folder or a
+// special file (a pipe, a device) under the name is never replaced.
 std::optional<WriteError> refusalOf(const QFileInfo& info) {
     if (!info.exists())
         return std::nullopt;
     if (!info.isFile())
         return WriteError(WriteError::Reason::NotRegularFile);
     constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.isWritable() && (info.permissions() & anyWrite))
+    const bool marked = !(info.permissions() & anyWrite);
+    if (info.isWritable() && !marked)
         return std::nullopt;
     // Nothing on a read-only mount is writable, whatever its bits say.
-    return WriteError(QStorageInfo(info.absolutePath()).isReadOnly()
-                          ? WriteError::Reason::ReadOnlyFileSystem
-                          : WriteError::Reason::Permission);
+    if (QStorageInfo(info.absolutePath()).isReadOnly())
+        return WriteError(WriteError::Reason::ReadOnlyFileSystem);
+    return WriteError(marked ? WriteError::Reason::ReadOnlyFile : WriteError::Reason::Permission);
 }
 
 // The file a symbolic link names is the one to replace; a link whose file is
@@ -61,7 +63,12 @@ bool refusedOrDone(const QFileInfo& info, const QString& target, WriteError* why
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, WriteError* why) {
     const QFileInfo info(path);
     const QString file = target(info);
-    return refusedOrDone(info, file, why, [&](int& error) { return replace(file, bytes, error); });
+    QString oldContentsAt;
+    const bool written = refusedOrDone(
+        info, file, why, [&](int& error) { return replace(file, bytes, error, oldContentsAt); });
+    if (why && !oldContentsAt.isEmpty())
+        why->setOldContentsAt(oldContentsAt);
+    return written;
 }
 
 std::optional<WriteError> AtomicFile::refusal(const QString& path) {

@@ -46,8 +46,11 @@ public:
 private:
     // The platform's half, one implementation file per platform: writes the
     // regular file at target (links already followed; it may not exist yet). On
-    // failure systemError holds the platform's code (errno, GetLastError()).
-    static bool replace(const QString& target, const QByteArray& bytes, int& systemError);
+    // failure systemError holds the platform's code (errno, GetLastError()), and
+    // oldContentsAt the file that holds the old contents when they could not be
+    // put back under the target's name.
+    static bool replace(const QString& target, const QByteArray& bytes, int& systemError,
+                        QString& oldContentsAt);
     static bool removeFile(const QString& path, int& systemError);
     static bool readFile(const QString& path, QByteArray& bytes, int& systemError);
 };

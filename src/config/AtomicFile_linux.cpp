@@ -194,7 +194,9 @@ bool replaceOrWriteInPlace(const Place& place, const QByteArray& bytes, int& sys
 
 } // namespace
 
-bool AtomicFile::replace(const QString& target, const QByteArray& bytes, int& systemError) {
+// A rename replaces the name in one step: the old file is never left elsewhere.
+bool AtomicFile::replace(const QString& target, const QByteArray& bytes, int& systemError,
+                         QString& /*oldContentsAt*/) {
     const Place place(target);
     if (!replaceOrWriteInPlace(place, bytes, systemError))
         return false;

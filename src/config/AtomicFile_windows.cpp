@@ -60,9 +60,8 @@ private:
     const ULONGLONG m_deadline = ::GetTickCount64() + heldForMs;
 };
 
-// The last error is the step's.
-template <typename Step> bool whileHeld(Step step) {
-    HeldFileWait wait;
+// The last error is the step's. Steps that share a wait share its time.
+template <typename Step> bool whileHeld(Step step, HeldFileWait& wait) {
     while (!step()) {
         const DWORD code = ::GetLastError();
         if (!wait.again(code)) {
@@ -73,8 +72,25 @@ template <typename Step> bool whileHeld(Step step) {
     return true;
 }
 
+template <typename Step> bool whileHeld(Step step) {
+    HeldFileWait wait;
+    return whileHeld(step, wait);
+}
+
 bool moveInto(const std::wstring& from, const std::wstring& to) {
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+}
+
+// A file another program opened without letting others delete it (a virus
+// scanner, a backup) cannot be renamed but can be read: a copy puts it back. A
+// copy that failed half-way is removed, unless another program made the name
+// meanwhile.
+bool copyInto(const std::wstring& from, const std::wstring& to) {
+    if (::CopyFileW(from.c_str(), to.c_str(), TRUE))
+        return true;
+    if (::GetLastError() != ERROR_FILE_EXISTS)
+        ::DeleteFileW(to.c_str());
+    return false;
 }
 
 bool writeAll(HANDLE file, const QByteArray& bytes) {
@@ -147,7 +163,7 @@ bool writeInPlace(const std::wstring& path, const QByteArray& bytes, int& system
 // A new file beside the target (created by the system under a name of its own),
 // written through to the disk before anything renames it. ReplaceFileW moves the
 // old file to a backup name of ours, so that a replace failing half-way leaves it
-// where it can be put back.
+// where it can be put back, and where the operator can be sent when it cannot.
 class Temporary {
 public:
     explicit Temporary(const std::wstring& folder) {
@@ -157,8 +173,10 @@ public:
         m_path = name;
         m_backup = m_path + L".old";
     }
+    // The new contents go with it whatever happened: a failed save is made again
+    // from the screen, and a stranded backup is the one file to look for.
     ~Temporary() {
-        if (!m_path.empty() && !m_stranded)
+        if (!m_path.empty())
             ::DeleteFileW(m_path.c_str());
     }
     Temporary(const Temporary&) = delete;
@@ -180,10 +198,13 @@ public:
     }
 
     bool replace(const std::wstring& target, int& systemError);
+    // Where the old contents lie after a replace that could not put them back.
+    QString stranded() const { return m_stranded ? QString::fromStdWString(m_backup) : QString(); }
 
 private:
     bool replaceOnce(const std::wstring& target, DWORD& code);
     bool settle(const std::wstring& target, DWORD code);
+    void putBack(const std::wstring& target, DWORD code);
 
     std::wstring m_path;
     std::wstring m_backup;
@@ -213,21 +234,12 @@ bool Temporary::replaceOnce(const std::wstring& target, DWORD& code) {
     return settle(target, code);
 }
 
-// After a failed ReplaceFileW a file stands under the target's name again: when
-// only the last move failed (1176), the new contents are moved into place and the
-// save has succeeded; otherwise (1177 and the rest) the old file goes back. Each
-// is the other's fallback. Both stay under their own names if neither can move.
+// After a failed ReplaceFileW a file stands under the target's name again. When
+// nothing can put one there, the old contents stay under the backup's name,
+// which the failure names.
 bool Temporary::settle(const std::wstring& target, DWORD code) {
-    if (!exists(target)) {
-        if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-            if (::moveInto(m_path, target))
-                m_path.clear();
-            else
-                ::moveInto(m_backup, target);
-        } else if (!::moveInto(m_backup, target) && ::moveInto(m_path, target)) {
-            m_path.clear();
-        }
-    }
+    if (!exists(target))
+        putBack(target, code);
     if (!exists(target)) {
         m_stranded = true;
         return false;
@@ -236,12 +248,34 @@ bool Temporary::settle(const std::wstring& target, DWORD code) {
     return m_path.empty();
 }
 
+// When only the last move failed (1176), the new contents are moved into place
+// and the save has succeeded; otherwise (1177 and the rest) the old file goes
+// back. Each is the other's fallback, a copy of the old file the last one; a
+// file another program holds is waited for meanwhile.
+void Temporary::putBack(const std::wstring& target, DWORD code) {
+    HeldFileWait wait;
+    const auto moved = [&](const std::wstring& from) {
+        return whileHeld([&] { return ::moveInto(from, target); }, wait);
+    };
+    const auto newContents = [&] {
+        if (!moved(m_path))
+            return false;
+        m_path.clear();
+        return true;
+    };
+    const bool placed = code == ERROR_UNABLE_TO_MOVE_REPLACEMENT ? newContents() || moved(m_backup)
+                                                                 : moved(m_backup) || newContents();
+    if (!placed)
+        copyInto(m_backup, target);
+}
+
 } // namespace
 
 // ReplaceFileW keeps what the old file had (security, creation time, short name);
 // the attributes go to the temporary first, since Wine's ReplaceFileW drops them.
 // A file that does not exist yet is moved into place.
-bool AtomicFile::replace(const QString& target, const QByteArray& bytes, int& systemError) {
+bool AtomicFile::replace(const QString& target, const QByteArray& bytes, int& systemError,
+                         QString& oldContentsAt) {
     const std::wstring path = native(target);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -257,14 +291,19 @@ bool AtomicFile::replace(const QString& target, const QByteArray& bytes, int& sy
         return failed(systemError, ::GetLastError());
     if (!exists)
         return temporary.moveInto(path) || failed(systemError, ::GetLastError());
-    return temporary.replace(path, systemError);
+    if (temporary.replace(path, systemError))
+        return true;
+    oldContentsAt = temporary.stranded();
+    return false;
 }
 
 // A file another program holds is waited for, as a replace waits for it.
 bool AtomicFile::removeFile(const QString& path, int& systemError) {
     const std::wstring name = native(path);
-    const bool removed = whileHeld(
-        [&] { return ::DeleteFileW(name.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND; });
+    const bool removed = whileHeld([&] {
+        return WindowsFileCalls::current().remove(name.c_str()) ||
+               ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    });
     return removed || failed(systemError, ::GetLastError());
 }
 

@@ -1,9 +1,8 @@
 #include "config/WindowsFileHolders.h"
 
+#include "config/WindowsFileCalls.h"
+
 #include <vector>
-#include <windows.h>
-// After windows.h, which it needs.
-#include <restartmanager.h>
 
 namespace {
 
@@ -27,7 +26,8 @@ std::vector<RM_PROCESS_INFO> holdersIn(DWORD session) {
         UINT needed = 0;
         UINT count = UINT(holders.size());
         DWORD reasons = 0;
-        const DWORD result = ::RmGetList(session, &needed, &count, holders.data(), &reasons);
+        const DWORD result = WindowsFileCalls::current().holderList(session, &needed, &count,
+                                                                    holders.data(), &reasons);
         if (result == ERROR_MORE_DATA) {
             holders.resize(needed);
             continue;

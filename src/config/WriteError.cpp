@@ -1,6 +1,7 @@
 #include "config/WriteError.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 
 WriteError WriteError::fromFile(const QFileDevice& file) {
     return WriteError(file.error() == QFileDevice::PermissionsError ? Reason::Permission
@@ -11,6 +12,8 @@ QString WriteError::reasonText() const {
     switch (m_reason) {
     case Reason::Permission:
         return QStringLiteral("o usuário não tem permissão de acesso ao arquivo ou à pasta dele");
+    case Reason::ReadOnlyFile:
+        return QStringLiteral("o arquivo está marcado como somente leitura");
     case Reason::NotRegularFile:
         return QStringLiteral("o nome não é de um arquivo comum (é uma pasta ou um arquivo "
                               "especial)");
@@ -31,5 +34,11 @@ QString WriteError::reasonText() const {
 }
 
 QString WriteError::text(const QString& path) const {
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(path, reasonText());
+    QString text =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(path, reasonText());
+    if (!m_oldContentsAt.isEmpty())
+        text += QStringLiteral(" O arquivo não pôde ser reposto: o conteúdo anterior dele ficou em "
+                               "\"%1\"; renomeie esse arquivo para \"%2\".")
+                    .arg(m_oldContentsAt, QFileInfo(path).fileName());
+    return text;
 }

@@ -13,6 +13,7 @@ class WriteError {
 public:
     enum class Reason {
         Permission,
+        ReadOnlyFile,
         NotRegularFile,
         DiskFull,
         ReadOnlyFileSystem,
@@ -38,13 +39,21 @@ public:
     void setHolders(const QStringList& holders) { m_holders = holders; }
     const QStringList& holders() const { return m_holders; }
 
+    // Where the old contents lie when a replace that failed half-way could not
+    // put them back under the file's name: the operator is told, so that they are
+    // never lost under a name of the program's.
+    void setOldContentsAt(const QString& path) { m_oldContentsAt = path; }
+    const QString& oldContentsAt() const { return m_oldContentsAt; }
+
     // The reason as the end of a sentence ("não há espaço livre no disco").
     QString reasonText() const;
-    // "Não foi possível gravar o arquivo "<path>": <reason>."
+    // "Não foi possível gravar o arquivo "<path>": <reason>.", then where the old
+    // contents lie if they were left elsewhere.
     QString text(const QString& path) const;
 
 private:
     Reason m_reason;
     int m_systemCode;
     QStringList m_holders;
+    QString m_oldContentsAt;
 };

@@ -50,6 +50,37 @@ QStringList userNames(const QByteArray& output) {
     return names;
 }
 
+// The server's information cluster: two numbers and a name for each open
+// database, closed by isc_info_flag_end.
+FirebirdServiceManager::Use useOf(const QByteArray& reply) {
+    if (reply.isEmpty() || reply[0] != char(isc_info_svc_svr_db_info))
+        throw FirebirdError(QStringLiteral("Resposta inesperada do gerenciador de serviços: %1")
+                                .arg(reply.isEmpty() ? 0 : int(quint8(reply[0]))));
+    FirebirdServiceManager::Use use;
+    for (qsizetype at = 1;;) {
+        littleEndian(reply, at, 1); // bounds only
+        const char tag = reply[at++];
+        switch (tag) {
+        case isc_info_flag_end:
+            return use;
+        case isc_spb_num_att:
+            use.attachments = int(littleEndian(reply, at, 4));
+            at += 4;
+            break;
+        case isc_spb_num_db:
+            use.databases = int(littleEndian(reply, at, 4));
+            at += 4;
+            break;
+        case char(isc_spb_dbname):
+            at += 2 + littleEndian(reply, at, 2);
+            break;
+        default:
+            throw FirebirdError(QStringLiteral("Item desconhecido na informação do servidor: %1")
+                                    .arg(int(quint8(tag))));
+        }
+    }
+}
+
 } // namespace
 
 FirebirdServiceManager::FirebirdServiceManager(const FirebirdLibrary& library,
@@ -82,6 +113,17 @@ void FirebirdServiceManager::detach() {
     m_library.serviceDetach(status, &m_handle);
     m_handle = 0;
     m_library.check(status);
+}
+
+FirebirdServiceManager::Use FirebirdServiceManager::use() {
+    const char item = isc_info_svc_svr_db_info;
+    // Room for the names of a few hundred open databases.
+    QByteArray reply(32768, '\0');
+    ISC_STATUS_ARRAY status{};
+    m_library.serviceQuery(status, &m_handle, nullptr, 0, nullptr, 1, &item, ushort(reply.size()),
+                           reply.data());
+    m_library.check(status);
+    return useOf(reply);
 }
 
 QStringList FirebirdServiceManager::users(int replyBufferSize) {

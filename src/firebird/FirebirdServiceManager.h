@@ -21,6 +21,15 @@ public:
     FirebirdServiceManager(const FirebirdServiceManager&) = delete;
     FirebirdServiceManager& operator=(const FirebirdServiceManager&) = delete;
 
+    // What the server's information says of its use: the attachments to its
+    // databases, and how many databases they hold open. Only an administrator
+    // may ask.
+    struct Use {
+        int attachments = 0;
+        int databases = 0;
+    };
+    Use use();
+
     // The names of all users, however long the list: the server hands it over in
     // pieces of at most `replyBufferSize` bytes.
     QStringList users(int replyBufferSize = 8192);

@@ -6,10 +6,12 @@
 #include "firebird/FirebirdServiceManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <utility>
+#include <vector>
 
-// What the calls work on. Only the worker touches it; a call that outlives its
+// What the calls work on. Only the workers touch it; a call that outlives its
 // caller keeps it alive. The library goes last: the others call into it.
 struct FirebirdSession::Objects {
     std::unique_ptr<FirebirdLibrary> library;
@@ -109,20 +111,44 @@ void FirebirdSession::addUser(const QString& serviceName, const FirebirdLogin& l
     detachService();
 }
 
-bool FirebirdSession::serverAnswers(const QString& serviceName, const FirebirdLogin& login,
-                                    const QDeadlineTimer& deadline) {
+FirebirdServiceManager::Use FirebirdSession::serverUse(const QString& serviceName,
+                                                       const FirebirdLogin& login) {
+    attachService(serviceName, login);
+    auto use = std::make_shared<FirebirdServiceManager::Use>();
+    run(QStringLiteral("a leitura das conexões do servidor"),
+        [use](Objects& objects) { *use = objects.service->use(); });
+    detachService();
+    return *use;
+}
+
+QList<bool> FirebirdSession::serversAnswer(const QStringList& serviceNames,
+                                           const FirebirdLogin& login,
+                                           const QDeadlineTimer& deadline) {
+    QList<bool> answers(serviceNames.size(), false);
     try {
         loadLibrary();
-        run(
-            QStringLiteral("a conexão ao gerenciador de serviços \"%1\"").arg(serviceName),
-            [serviceName, login](Objects& objects) {
-                FirebirdServiceManager(*objects.library, serviceName, login).detach();
-            },
-            deadline);
-        return true;
-    } catch (const FirebirdError& error) {
-        return error.serverAnswered();
+    } catch (const FirebirdError&) {
+        return answers;
     }
+    auto answered = std::make_shared<std::vector<std::atomic<bool>>>(serviceNames.size());
+    QList<std::function<void()>> calls;
+    for (qsizetype i = 0; i < serviceNames.size(); ++i) {
+        calls << [objects = m_objects, name = serviceNames[i], login, answered, i] {
+            try {
+                FirebirdServiceManager(*objects->library, name, login).detach();
+                (*answered)[size_t(i)] = true;
+            } catch (const FirebirdError& error) {
+                (*answered)[size_t(i)] = error.serverAnswered();
+            } catch (const std::exception&) {
+                // Proves nothing.
+            }
+        };
+    }
+    const QList<bool> returned = FirebirdWorker::runAtOnce(
+        calls, std::min({deadline, m_end, QDeadlineTimer(m_callBound, Qt::PreciseTimer)}));
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        answers[i] = returned[i] && (*answered)[size_t(i)];
+    return answers;
 }
 
 void FirebirdSession::openDatabase(const QString& connectionString, const FirebirdLogin& login) {

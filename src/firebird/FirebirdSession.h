@@ -1,9 +1,11 @@
 #pragma once
 
 #include "firebird/FirebirdLogin.h"
+#include "firebird/FirebirdServiceManager.h"
 #include "firebird/FirebirdWorker.h"
 
 #include <QDeadlineTimer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -34,11 +36,15 @@ public:
     void addUser(const QString& serviceName, const FirebirdLogin& login, const QString& name,
                  const QString& password);
 
-    // Whether a Firebird server answers at `serviceName`, within `deadline` too:
-    // an attach or a login refused by its service manager proves one; a peer
-    // that closes or says nothing proves none.
-    bool serverAnswers(const QString& serviceName, const FirebirdLogin& login,
-                       const QDeadlineTimer& deadline);
+    // Attach, ask the server how it is used, detach.
+    FirebirdServiceManager::Use serverUse(const QString& serviceName, const FirebirdLogin& login);
+
+    // For each of the service managers, whether a Firebird server answers there,
+    // all asked at once, within `deadline` too: an attach or a login refused by
+    // the service manager proves one; a peer that closes or says nothing, or a
+    // library that does not load, proves none.
+    QList<bool> serversAnswer(const QStringList& serviceNames, const FirebirdLogin& login,
+                              const QDeadlineTimer& deadline);
 
     // One database at a time: close the one opened before first.
     void openDatabase(const QString& connectionString, const FirebirdLogin& login);

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -84,7 +85,13 @@ void FirebirdWorker::post(std::function<void()> call) {
     m_queue->ready.notify_one();
 }
 
-bool FirebirdWorker::run(std::function<void()> call, const QDeadlineTimer& deadline) {
+// A call queued for a caller, and what became of it.
+struct FirebirdWorker::Pending {
+    QFuture<void> future;
+    std::shared_ptr<std::atomic<CallState>> state;
+};
+
+FirebirdWorker::Pending FirebirdWorker::submit(std::function<void()> call) {
     auto promise = std::make_shared<QPromise<void>>();
     auto state = std::make_shared<std::atomic<CallState>>(CallState::Running);
     QFuture<void> future = promise->future();
@@ -95,20 +102,52 @@ bool FirebirdWorker::run(std::function<void()> call, const QDeadlineTimer& deadl
             --heldCalls;
         promise->finish();
     });
+    return {future, state};
+}
 
+QList<bool> FirebirdWorker::waitFor(const std::vector<Pending>& calls,
+                                    const QDeadlineTimer& deadline) {
+    const auto allReturned = [&calls] {
+        return std::all_of(calls.begin(), calls.end(),
+                           [](const Pending& call) { return call.future.isFinished(); });
+    };
     QEventLoop loop;
-    // The watcher lets go of the future when it goes: a call that returns after
+    // The watchers let go of the futures when they go: a call that returns after
     // its caller gave up reaches nobody.
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
+    std::vector<std::unique_ptr<QFutureWatcher<void>>> watchers;
+    for (const Pending& call : calls) {
+        auto& watcher = watchers.emplace_back(std::make_unique<QFutureWatcher<void>>());
+        QObject::connect(watcher.get(), &QFutureWatcher<void>::finished, &loop, [&] {
+            if (allReturned())
+                loop.quit();
+        });
+        watcher->setFuture(call.future);
+    }
     QTimer timeUp;
     timeUp.setSingleShot(true);
     timeUp.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timeUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (!deadline.isForever())
         timeUp.start(std::max<qint64>(0, deadline.remainingTime()));
-    if (!future.isFinished())
+    if (!allReturned())
         loop.exec();
-    return future.isFinished() || !giveUp(*state);
+    QList<bool> returned;
+    for (const Pending& call : calls)
+        returned << (call.future.isFinished() || !giveUp(*call.state));
+    return returned;
+}
+
+bool FirebirdWorker::run(std::function<void()> call, const QDeadlineTimer& deadline) {
+    return waitFor({submit(std::move(call))}, deadline).constFirst();
+}
+
+QList<bool> FirebirdWorker::runAtOnce(QList<std::function<void()>> calls,
+                                      const QDeadlineTimer& deadline) {
+    std::vector<Pending> pending;
+    for (std::function<void()>& call : calls) {
+        // Let go at once: its thread ends when the call has returned.
+        FirebirdWorker worker;
+        pending.push_back(worker.submit(std::move(call)));
+    }
+    return waitFor(pending, deadline);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A thread of its own for the calls into the Firebird client library, which
 // block for as long as a server keeps them waiting. The calls run there one at
@@ -24,10 +26,21 @@ public:
     // `deadline` (false; the call goes on without a caller). `call` must own, or
     // share, everything it uses, and must not throw.
     bool run(std::function<void()> call, const QDeadlineTimer& deadline);
+    // Runs each call on a thread of its own, all at once, and processes the
+    // caller's events until every one has returned or until `deadline`. Whether
+    // each returned; the others go on without a caller, as in run().
+    static QList<bool> runAtOnce(QList<std::function<void()>> calls,
+                                 const QDeadlineTimer& deadline);
     // Queues `call` without waiting for it.
     void post(std::function<void()> call);
 
 private:
     struct Queue;
+    struct Pending;
+
+    // Queues `call` for a caller that waits for it.
+    Pending submit(std::function<void()> call);
+    static QList<bool> waitFor(const std::vector<Pending>& calls, const QDeadlineTimer& deadline);
+
     std::shared_ptr<Queue> m_queue;
 };

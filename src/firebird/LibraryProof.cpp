@@ -76,9 +76,13 @@ QString LibraryProof::missingFunction(const QByteArray& name) {
     return damaged(QStringLiteral("não tem a função \"%1\"").arg(QString::fromLatin1(name)));
 }
 
+// A load that does not end may be a damaged file or a slow or lost network
+// folder: the text blames neither.
 QString LibraryProof::notEnded() {
-    return damaged(QStringLiteral("a carga de prova não terminou em %1 segundos")
-                       .arg(std::chrono::duration_cast<std::chrono::seconds>(bound).count()));
+    return QStringLiteral("a carga de prova da biblioteca não terminou em %1 segundos (a pasta "
+                          "pode estar numa rede lenta ou fora do ar, ou o arquivo pode estar "
+                          "danificado)")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(bound).count());
 }
 
 QString LibraryProof::proverMissing(const QString& path) {

@@ -29,6 +29,8 @@ public:
     // Windows' code for an exception that ended the child (0xC0000005 and so on).
     static QString endedByException(quint32 code);
     static QString missingFunction(const QByteArray& name);
+    // A child still loading at the bound: the library may be damaged, or its
+    // folder on a slow or lost share.
     static QString notEnded();
     // No child could be started: the library is not loaded unproved.
     static QString notStarted(int systemCode);

@@ -3,6 +3,7 @@
 #include "config/WriteError.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 
 // The port setting of the local server's "firebird.conf" (found from the
@@ -16,7 +17,8 @@
 // the old rewrite did; so is an active line of the setting written with other
 // spacing around "=" (or in another letter case), which the server reads as
 // well. When no line sets or quotes the port, "RemoteServicePort = N" is added
-// at the end. Every line is written with CR LF, in the ANSI code page.
+// at the end. Every line is written with CR LF, in the ANSI code page; a UTF-8
+// byte-order mark at the start stays there, and a setting behind it counts.
 class PortRewrite {
 public:
     // How the new port reached the file.
@@ -29,20 +31,31 @@ public:
     // The port the server listens on when "firebird.conf" sets none.
     static constexpr quint16 defaultPort = 3050;
 
-    // Reads the file; `refusal()` is empty when it can be rewritten.
+    // The line that sets `port`, as the rewrite writes it and an operator types it.
+    static QString settingLine(quint16 port);
+
+    // Reads the file, waiting for another program that holds it as the saves wait
+    // for "ruv.ini"; `refusal()` is empty when it can be rewritten.
     PortRewrite(const QString& pastaDllCon, quint16 port);
 
     // Why the file cannot be rewritten, in Portuguese (missing, unreadable,
-    // refusing writes); empty when it can.
+    // read-only, refusing this user); empty when it can.
     const QString& refusal() const { return m_refusal; }
-    bool missing() const { return m_missing; }
+    // The refusal is this user's lack of rights: an administrator could write it.
+    bool refusedForRights() const { return m_refusedForRights; }
 
     const QString& file() const { return m_file; }
     // The port the server reads from the file as it is now: its last active
     // setting, or the default.
     quint16 oldPort() const { return m_oldPort; }
     quint16 newPort() const { return m_newPort; }
+    // The address the server listens on: its last active "RemoteBindAddress",
+    // or this machine's loopback when it listens on every address.
+    const QHostAddress& bindAddress() const { return m_bindAddress; }
     Setting setting() const { return m_setting; }
+    // The server would listen elsewhere: with the same port, however its line
+    // is written, neither the file nor the server needs touching.
+    bool moves() const { return m_newPort != m_oldPort; }
     // What the rewrite does to the file, one sentence for the message log.
     QString description() const;
 
@@ -52,13 +65,17 @@ public:
     bool restore(WriteError* why) const;
 
 private:
+    void refuse(const WriteError& why);
+    void readSettings(const QStringList& lines);
+
     QString m_file;
     QString m_refusal;
-    bool m_missing = false;
+    bool m_refusedForRights = false;
     QByteArray m_before;
     QByteArray m_after;
     quint16 m_oldPort = defaultPort;
     quint16 m_newPort = 0;
+    QHostAddress m_bindAddress{QHostAddress::LocalHost};
     Setting m_setting = Setting::Replaced;
     QString m_respacedLine;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Operating-system services the routines need. One implementation file per
@@ -54,6 +55,13 @@ ProcessEnd startProcessWithin(const QString& programFile, const QString& command
                               const QString& workingFolder, int showState, int timeoutMs,
                               const std::function<void()>& whileWaiting, int* exitCode = nullptr);
 
+// Starts a program that outlives this one and whatever started it: no window or
+// console, none of this process's handles or descriptors, in a session of its
+// own on Linux and, on Windows, out of the job this process may be in (a job
+// that ends its processes when it closes would end it too), where the job lets
+// it go. `arguments` reach it whole. True when it started.
+bool startDetached(const QString& programFile, const QStringList& arguments);
+
 // Makes a termination request (SIGTERM, SIGINT) end the program at once, as it
 // does a program that never touched the signals. Libraries loaded later (the
 // Firebird client) install handlers of their own that keep the process alive;
@@ -98,5 +106,10 @@ enum class StandardStream { Output, Error };
 // 8-bit text would lose its accents); to a file or a pipe in UTF-8 without a
 // byte-order mark, which scripts and the JSON readers expect.
 void writeStandard(StandardStream stream, const QString& text);
+
+// A reader that goes away before the output ends ("parvel --check | head -1")
+// ends the output, not the program: the writes fail, and the program goes on to
+// its end and its exit status. Called once, at the command's start.
+void keepRunningWhenOutputCloses();
 
 } // namespace platform

@@ -185,6 +185,15 @@ bool platform::startProcess(const QString& programFile, const QString& commandLi
     return launched.started;
 }
 
+bool platform::startDetached(const QString& programFile, const QStringList& arguments) {
+    const Launch launched =
+        launch(programFile, WindowsCommandLine::join(QStringList{programFile} + arguments),
+               QString(), true);
+    if (launched.child > 0)
+        waitForExit(launched.child);
+    return launched.started;
+}
+
 platform::ProcessEnd platform::startProcessWithin(const QString& programFile,
                                                   const QString& commandLine,
                                                   const QString& workingFolder,
@@ -244,6 +253,12 @@ void platform::writeStandard(StandardStream stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
     std::fflush(file);
+}
+
+// Without this the system ends the program (SIGPIPE) at the first write after
+// the reader has gone; ignored, the write fails with EPIPE.
+void platform::keepRunningWhenOutputCloses() {
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool platform::mayControlServices() {

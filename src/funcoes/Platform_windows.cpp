@@ -1,5 +1,9 @@
 #include "funcoes/Platform.h"
+#include "funcoes/WindowsChildProcess.h"
+#include "funcoes/WindowsConsoleWriter.h"
+#include "funcoes/WindowsCommandLine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
@@ -57,23 +61,17 @@ platform::FileVersion platform::executableFileVersion() {
 
 namespace {
 
-bool createProcess(const QString& commandLine, const QString& workingFolder, int showState,
-                   PROCESS_INFORMATION& process) {
-    // CreateProcessW may write into the command line, so it gets a copy of its own.
-    std::wstring line = commandLine.toStdWString();
-    const std::wstring folder = workingFolder.toStdWString();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = WORD(showState);
-    return ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
-                            CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr,
-                            folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-}
-
-void release(const PROCESS_INFORMATION& process) {
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+// The service tool and the other programs the screens start, in a console of
+// their own: left to finish their work whatever becomes of this program.
+WindowsChildProcess::Start tool(const QString& commandLine, const QString& workingFolder,
+                                int showState) {
+    WindowsChildProcess::Start start;
+    start.commandLine = commandLine;
+    start.workingFolder = workingFolder;
+    start.creationFlags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS;
+    start.showState = showState;
+    start.atDeadline = WindowsChildProcess::AtDeadline::Leave;
+    return start;
 }
 
 } // namespace
@@ -81,36 +79,55 @@ void release(const PROCESS_INFORMATION& process) {
 bool platform::startProcess(const QString& /*programFile: named by the command line*/,
                             const QString& commandLine, const QString& workingFolder, int showState,
                             bool wait) {
-    PROCESS_INFORMATION process{};
-    if (!createProcess(commandLine, workingFolder, showState, process))
-        return false;
-    if (wait)
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-    release(process);
-    return true;
+    return WindowsChildProcess::run(tool(commandLine, workingFolder, showState),
+                                    wait ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                         : QDeadlineTimer(0))
+               .end != WindowsChildProcess::Outcome::End::NotStarted;
+}
+
+// A job that does not let its processes go refuses the breakaway with an access
+// denied; the program then starts inside it, the best that can be had.
+bool platform::startDetached(const QString& programFile, const QStringList& arguments) {
+    const QString program = QDir::toNativeSeparators(programFile);
+    const std::wstring name = program.toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    for (const DWORD breakaway : {DWORD(CREATE_BREAKAWAY_FROM_JOB), DWORD(0)}) {
+        std::wstring line =
+            WindowsCommandLine::join(QStringList{program} + arguments).toStdWString();
+        PROCESS_INFORMATION process{};
+        if (::CreateProcessW(name.c_str(), line.data(), nullptr, nullptr, FALSE,
+                             CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | breakaway, nullptr,
+                             nullptr, &startup, &process)) {
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+            return true;
+        }
+        if (::GetLastError() != ERROR_ACCESS_DENIED)
+            return false;
+    }
+    return false;
 }
 
 platform::ProcessEnd
 platform::startProcessWithin(const QString& /*programFile*/, const QString& commandLine,
                              const QString& workingFolder, int showState, int timeoutMs,
                              const std::function<void()>& whileWaiting, int* exitCode) {
-    PROCESS_INFORMATION process{};
-    if (!createProcess(commandLine, workingFolder, showState, process))
+    using End = WindowsChildProcess::Outcome::End;
+    const WindowsChildProcess::Outcome child = WindowsChildProcess::run(
+        tool(commandLine, workingFolder, showState), QDeadlineTimer(timeoutMs), whileWaiting);
+    switch (child.end) {
+    case End::NotStarted:
         return ProcessEnd::NotStarted;
-    const ULONGLONG deadline = ::GetTickCount64() + ULONGLONG(timeoutMs);
-    ProcessEnd end = ProcessEnd::Ended;
-    while (::WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
-        if (::GetTickCount64() >= deadline) {
-            end = ProcessEnd::StillRunning;
-            break;
-        }
-        whileWaiting();
+    case End::Ended:
+        if (exitCode)
+            *exitCode = int(child.exitCode);
+        return ProcessEnd::Ended;
+    case End::LeftRunning:
+    case End::Killed:
+        break;
     }
-    DWORD code = 0;
-    if (exitCode && end == ProcessEnd::Ended && ::GetExitCodeProcess(process.hProcess, &code))
-        *exitCode = int(code);
-    release(process);
-    return end;
+    return ProcessEnd::StillRunning;
 }
 
 // Windows ends a program through its window messages or TerminateProcess, which
@@ -196,11 +213,15 @@ void platform::writeStandard(StandardStream stream, const QString& text) {
     const HANDLE handle = ::GetStdHandle(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD mode = 0;
     if (handle && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
-        DWORD written = 0;
-        ::WriteConsoleW(handle, text.utf16(), DWORD(text.size()), &written, nullptr);
+        // One a stream: output and error end apart.
+        static WindowsConsoleWriter consoles[2];
+        consoles[output ? 0 : 1].write(handle, text);
         return;
     }
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
     std::fflush(file);
 }
+
+// A write to a pipe whose reader has gone fails; no signal ends the program.
+void platform::keepRunningWhenOutputCloses() {}

@@ -64,7 +64,35 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Quoted when it holds a blank or a quote, or is empty; inside the quotes each
+// quote, and the backslashes before a quote or the closing one, are escaped.
+QString quoted(const QString& argument) {
+    if (!argument.isEmpty() && !argument.contains(u' ') && !argument.contains(u'\t') &&
+        !argument.contains(u'"'))
+        return argument;
+    QString text(1, u'"');
+    qsizetype slashes = 0;
+    for (const QChar c : argument) {
+        if (c == u'\\') {
+            ++slashes;
+            continue;
+        }
+        text += QString(c == u'"' ? slashes * 2 + 1 : slashes, u'\\') + c;
+        slashes = 0;
+    }
+    return text + QString(slashes * 2, u'\\') + u'"';
+}
+
 } // namespace
+
+QString WindowsCommandLine::join(const QStringList& arguments) {
+    QStringList parts;
+    if (!arguments.isEmpty())
+        parts << u'"' + arguments.first() + u'"';
+    for (const QString& argument : arguments.mid(1))
+        parts << quoted(argument);
+    return parts.join(u' ');
+}
 
 QStringList WindowsCommandLine::split(const QString& commandLine) {
     Reader reader(commandLine);

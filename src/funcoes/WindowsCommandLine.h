@@ -12,4 +12,7 @@ public:
     // blanks separate, quotes group, "" inside quotes is a quote, and
     // backslashes escape only when a quote follows them.
     static QStringList split(const QString& commandLine);
+    // The command line that split turns back into `arguments` (the program's
+    // name first): what a program needs to pass any text as one argument.
+    static QString join(const QStringList& arguments);
 };

@@ -9,6 +9,7 @@
 #include "probes/PortHint.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -23,6 +24,27 @@ const FirebirdLogin administrador{QStringLiteral("SYSDBA"), QStringLiteral("brin
                                   esperaDoCliente};
 const FirebirdLogin aplicacao{usuarioAplicacao, senhaAplicacao, esperaDoCliente};
 
+// Eight letters and digits, drawn anew each time.
+QString sorteio() {
+    static constexpr char simbolos[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString texto;
+    for (int i = 0; i < 8; ++i)
+        texto += QLatin1Char(simbolos[QRandomGenerator::global()->bounded(36)]);
+    return texto;
+}
+
+// Who asks a well-known port whether a Firebird answers there: a name no site
+// gives a user, with a password of no use anywhere. The refusal is the answer;
+// SYSDBA's password goes to no server the configuration does not name (the
+// legacy login sends it in a form that can be replayed, and another vendor's
+// server would log a failed SYSDBA login). A name of its own each time: a server
+// holds back its answer to every fourth failed login of one name for 8 s.
+// At most 31 characters: 3.0.11's server aborted on a 32-character login name.
+FirebirdLogin sondaPorta() {
+    return {QStringLiteral("PARVEL_SONDA_") + sorteio(), sorteio(),
+            int(std::chrono::ceil<std::chrono::seconds>(PortHint::limitePorta).count())};
+}
+
 const QString prefixoMotivo = QStringLiteral("Motivo: ");
 
 } // namespace
@@ -33,6 +55,10 @@ ConnectionProof::ConnectionProof(const ConnectionParameters& parametros,
     : m_p(parametros), m_usuarioAusente(usuarioAusente), m_escreve(std::move(escreve)) {}
 
 ConnectionProof::~ConnectionProof() = default;
+
+const FirebirdLogin& ConnectionProof::loginAdministrador() {
+    return administrador;
+}
 
 bool ConnectionProof::principal() {
     return comeca() && usuario() &&
@@ -155,9 +181,11 @@ QString ConnectionProof::conselho(const FirebirdError& erro, const std::optional
         ConnectionTexts::temEndereco(*endereco) ? Apara(*endereco) : QStringLiteral("localhost");
     const QDeadlineTimer chamada(limiteChamada, Qt::PreciseTimer);
     return PortHint::para(servidor, m_p.porta, std::min(chamada, m_fim),
-                          [&](quint16 porta, const QDeadlineTimer& prazo) {
-                              return m_sessao->serverAnswers(ConnectionTexts::gerenciadorServicos(
-                                                                 servidor, QString::number(porta)),
-                                                             administrador, prazo);
+                          [&](const QList<quint16>& portas, const QDeadlineTimer& prazo) {
+                              QStringList servicos;
+                              for (const quint16 porta : portas)
+                                  servicos << ConnectionTexts::gerenciadorServicos(
+                                      servidor, QString::number(porta));
+                              return m_sessao->serversAnswer(servicos, sondaPorta(), prazo);
                           });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firebird/FirebirdLogin.h"
 #include "probes/ConnectionParameters.h"
 
 #include <QDeadlineTimer>
@@ -46,6 +47,9 @@ public:
     ~ConnectionProof();
     ConnectionProof(const ConnectionProof&) = delete;
     ConnectionProof& operator=(const ConnectionProof&) = delete;
+
+    // SYSDBA with its built-in password, as the test looks the user up.
+    static const FirebirdLogin& loginAdministrador();
 
     // The user, then the main and the TABDEF database.
     bool principal();

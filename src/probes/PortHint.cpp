@@ -1,61 +1,14 @@
 #include "probes/PortHint.h"
 
 #include <QEventLoop>
-#include <QList>
 #include <QTcpSocket>
 #include <QTimer>
-#include <memory>
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 namespace {
 
 // The ports the port field's notice names.
 const QList<quint16> portasConhecidas = {3050, 3051, 3055};
-
-enum class Resposta { Aceitou, Recusou, Outra };
-
-// Tries every port at once and waits until each has answered or `deadline`.
-// A socket's first answer is its answer: a peer that accepts and then closes
-// also reports the close.
-QList<Resposta> tenta(const QString& servidor, const QList<quint16>& portas,
-                      const QDeadlineTimer& deadline) {
-    QList<Resposta> respostas(portas.size(), Resposta::Outra);
-    QList<bool> respondeu(portas.size(), false);
-    if (deadline.hasExpired())
-        return respostas;
-    QEventLoop laco;
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    QObject::connect(&prazo, &QTimer::timeout, &laco, &QEventLoop::quit);
-    qsizetype pendentes = portas.size();
-    std::vector<std::unique_ptr<QTcpSocket>> conexoes;
-    for (qsizetype i = 0; i < portas.size(); ++i) {
-        auto& conexao = conexoes.emplace_back(std::make_unique<QTcpSocket>());
-        const auto responde = [&, i](Resposta resposta) {
-            if (std::exchange(respondeu[i], true))
-                return;
-            respostas[i] = resposta;
-            if (--pendentes == 0)
-                laco.quit();
-        };
-        QObject::connect(conexao.get(), &QTcpSocket::connected, &laco,
-                         [responde] { responde(Resposta::Aceitou); });
-        QObject::connect(conexao.get(), &QTcpSocket::errorOccurred, &laco,
-                         [responde](QAbstractSocket::SocketError erro) {
-                             responde(erro == QAbstractSocket::ConnectionRefusedError
-                                          ? Resposta::Recusou
-                                          : Resposta::Outra);
-                         });
-        conexao->connectToHost(servidor, portas[i]);
-    }
-    prazo.start(std::chrono::milliseconds(deadline.remainingTime()));
-    if (pendentes > 0)
-        laco.exec();
-    for (auto& conexao : conexoes)
-        conexao->disconnect();
-    return respostas;
-}
 
 } // namespace
 
@@ -67,25 +20,41 @@ QString PortHint::para(const QString& servidor, const QString& porta,
         return {};
     QList<quint16> outras = portasConhecidas;
     outras.removeAll(configurada);
-    const int responde = primeiraQueResponde(servidor, outras, deadline, firebirdResponde);
-    return responde ? QStringLiteral("um servidor Firebird responde na porta %1 deste servidor: "
-                                     "confira se é o do RUV")
-                          .arg(responde)
-                    : QString();
+    const QList<bool> respondem =
+        firebirdResponde(outras, std::min(deadline, QDeadlineTimer(limitePorta, Qt::PreciseTimer)));
+    const qsizetype primeira = respondem.indexOf(true);
+    return primeira < 0 ? QString()
+                        : QStringLiteral("um servidor Firebird responde na porta %1 deste "
+                                         "servidor: confira se é o do RUV")
+                              .arg(outras[primeira]);
 }
 
+// A port nobody listens on: the server is stopped or listens elsewhere. A
+// connection's first answer is its answer.
 bool PortHint::recusa(const QString& servidor, quint16 porta, const QDeadlineTimer& deadline) {
-    return tenta(servidor, {porta}, deadline).constFirst() == Resposta::Recusou;
-}
-
-// The ports that accept are asked one by one, in the notice's order.
-int PortHint::primeiraQueResponde(const QString& servidor, const QList<quint16>& portas,
-                                  const QDeadlineTimer& deadline,
-                                  const ProvaFirebird& firebirdResponde) {
-    const QList<Resposta> respostas = tenta(servidor, portas, deadline);
-    for (qsizetype i = 0; i < portas.size() && !deadline.hasExpired(); ++i) {
-        if (respostas[i] == Resposta::Aceitou && firebirdResponde(portas[i], deadline))
-            return portas[i];
-    }
-    return 0;
+    if (deadline.hasExpired())
+        return false;
+    QTcpSocket conexao;
+    QEventLoop laco;
+    bool respondeu = false;
+    bool recusou = false;
+    QObject::connect(&conexao, &QTcpSocket::connected, &laco, [&] {
+        respondeu = true;
+        laco.quit();
+    });
+    QObject::connect(&conexao, &QTcpSocket::errorOccurred, &laco,
+                     [&](QAbstractSocket::SocketError erro) {
+                         respondeu = true;
+                         recusou = erro == QAbstractSocket::ConnectionRefusedError;
+                         laco.quit();
+                     });
+    QTimer prazo;
+    prazo.setSingleShot(true);
+    QObject::connect(&prazo, &QTimer::timeout, &laco, &QEventLoop::quit);
+    prazo.start(std::chrono::milliseconds(deadline.remainingTime()));
+    conexao.connectToHost(servidor, porta);
+    if (!respondeu)
+        laco.exec();
+    conexao.disconnect();
+    return recusou;
 }

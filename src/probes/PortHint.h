@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 // When a server refuses the configured port, whether a Firebird server answers
@@ -11,18 +13,22 @@
 // `firebirdResponde` proves a Firebird server behind it.
 class PortHint {
 public:
-    // Whether a Firebird server answers on the port, before the deadline.
-    using ProvaFirebird = std::function<bool(quint16 porta, const QDeadlineTimer& deadline)>;
+    // How long a well-known port may take to answer. The ports are asked at
+    // once, so a listener that never answers costs this and hides nothing.
+    static constexpr std::chrono::milliseconds limitePorta{3000};
 
-    // "um servidor Firebird responde na porta N deste servidor: ...", or empty
-    // when the configured port does not refuse, no Firebird answers on another
-    // port or `deadline` passes first.
+    // For each port, whether a Firebird server answers on it; all asked at once,
+    // each before the deadline.
+    using ProvaFirebird =
+        std::function<QList<bool>(const QList<quint16>& portas, const QDeadlineTimer& deadline)>;
+
+    // "um servidor Firebird responde na porta N deste servidor: ...", the first
+    // such port in the notice's order, or empty when the configured port does
+    // not refuse, no Firebird answers on another port in time or `deadline`
+    // passes first.
     static QString para(const QString& servidor, const QString& porta,
                         const QDeadlineTimer& deadline, const ProvaFirebird& firebirdResponde);
 
 private:
     static bool recusa(const QString& servidor, quint16 porta, const QDeadlineTimer& deadline);
-    static int primeiraQueResponde(const QString& servidor, const QList<quint16>& portas,
-                                   const QDeadlineTimer& deadline,
-                                   const ProvaFirebird& firebirdResponde);
 };

@@ -41,8 +41,7 @@ public:
 
     // Folder tree rooted at `root` with `initialSelection` selected. The chosen path
     // has no trailing separator except at a drive (or file-system) root.
-    virtual std::optional<QString> pickFolder(FolderRoot root,
-                                              const QString& initialSelection) = 0;
+    virtual std::optional<QString> pickFolder(FolderRoot root, const QString& initialSelection) = 0;
     // Open-file dialog; the chosen file's full name.
     virtual std::optional<QString> pickOpenFile(const QList<FileType>& types,
                                                 const QString& startFolder) = 0;

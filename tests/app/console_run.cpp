@@ -1,7 +1,11 @@
 // Starts a program as a console's prompt starts a window program: the program
 // shares this process's console and is given no standard handles. Prints, on
-// this process's own output, the lines the program left in the console.
+// this process's own output, the lines the program left in the console, then
+// "exit code: N" (the program's status, which it also returns) and "code page: N"
+// (the console's output code page once the program has ended).
 //   console_run PROGRAM [ARGUMENTS...]
+// A program still running after 60 s is killed: console_run then says so and
+// returns 124, a status of its own.
 #include "WideToUtf8.h"
 
 #include <string>
@@ -10,6 +14,13 @@
 
 namespace {
 
+constexpr DWORD limitMs = 60000;
+constexpr int killedCode = 124;
+// Wider than any line the tests print: a console wraps a line longer than its
+// buffer onto the next row, and a wrapped row cannot be told from a line that
+// ends where the row does (its last cell may hold a blank of the line).
+constexpr SHORT columns = 512;
+
 std::wstring commandLine(int argc, wchar_t** argv) {
     std::wstring line = L"\"" + std::wstring(argv[1]) + L"\"";
     for (int i = 2; i < argc; ++i)
@@ -17,35 +28,38 @@ std::wstring commandLine(int argc, wchar_t** argv) {
     return line;
 }
 
+HANDLE openConsole(const wchar_t* name) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         &inherited, OPEN_EXISTING, 0, nullptr);
+}
+
 // The console's lines up to the cursor, blanks at their ends dropped. A row
-// filled to the buffer's last column was wrapped by the console, not ended by
-// the program: it is joined to the next, so a long path (the checkout's folder
-// is in the help) reads as the one line the program wrote.
-std::string screenText() {
-    const HANDLE screen =
-        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, 0, nullptr);
+// filled to its last column is reported as such: no line of the tests is that
+// long, so it means a line the reader would cut.
+std::string screenText(HANDLE screen) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (screen == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(screen, &info))
+    if (!::GetConsoleScreenBufferInfo(screen, &info))
         return "(no console)\n";
     std::string text;
-    std::wstring line;
     std::vector<wchar_t> row(info.dwSize.X);
     for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
         DWORD read = 0;
         ::ReadConsoleOutputCharacterW(screen, row.data(), DWORD(row.size()), {0, y}, &read);
-        const bool wrapped = read == row.size() && row.back() != L' ';
-        line.append(row.data(), read);
-        if (wrapped && y < info.dwCursorPosition.Y)
-            continue;
+        std::wstring line(row.data(), read);
+        if (!line.empty() && line.back() != L' ')
+            text += "(a line filled the console's width)\n";
         line.erase(line.find_last_not_of(L' ') + 1);
         if (y == info.dwCursorPosition.Y && line.empty())
             break;
         text += wideToUtf8(line) + "\n";
-        line.clear();
     }
-    ::CloseHandle(screen);
     return text;
+}
+
+void write(HANDLE to, const std::string& text) {
+    DWORD written = 0;
+    ::WriteFile(to, text.data(), DWORD(text.size()), &written, nullptr);
 }
 
 } // namespace
@@ -61,14 +75,14 @@ int wmain(int argc, wchar_t** argv) {
     // prompt: a console program started from here writes to it (Wine keeps
     // standard handles given by this process's starter otherwise, a pipe for a
     // test that reads this report).
-    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const auto console = [&inherited](const wchar_t* name) {
-        return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &inherited, OPEN_EXISTING, 0, nullptr);
-    };
-    ::SetStdHandle(STD_INPUT_HANDLE, console(L"CONIN$"));
-    ::SetStdHandle(STD_OUTPUT_HANDLE, console(L"CONOUT$"));
-    ::SetStdHandle(STD_ERROR_HANDLE, ::GetStdHandle(STD_OUTPUT_HANDLE));
+    const HANDLE screen = openConsole(L"CONOUT$");
+    ::SetStdHandle(STD_INPUT_HANDLE, openConsole(L"CONIN$"));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, screen);
+    ::SetStdHandle(STD_ERROR_HANDLE, screen);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(screen, &info) ||
+        !::SetConsoleScreenBufferSize(screen, {columns, info.dwSize.Y}))
+        return 3;
     std::wstring line = commandLine(argc, argv);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -76,11 +90,15 @@ int wmain(int argc, wchar_t** argv) {
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                           &startup, &process))
         return 4;
-    ::WaitForSingleObject(process.hProcess, 60000);
+    if (::WaitForSingleObject(process.hProcess, limitMs) != WAIT_OBJECT_0) {
+        ::TerminateProcess(process.hProcess, killedCode);
+        write(report, screenText(screen) + "console_run: the program did not end within 60 s "
+                                           "and was killed\n");
+        return killedCode;
+    }
     DWORD exitCode = 1;
     ::GetExitCodeProcess(process.hProcess, &exitCode);
-    const std::string text = screenText();
-    DWORD written = 0;
-    ::WriteFile(report, text.data(), DWORD(text.size()), &written, nullptr);
+    write(report, screenText(screen) + "exit code: " + std::to_string(exitCode) +
+                      "\ncode page: " + std::to_string(::GetConsoleOutputCP()) + "\n");
     return int(exitCode);
 }

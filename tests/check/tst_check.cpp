@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 #include "FirebirdTestServer.h"
 #include "StallingPeer.h"
+#include "WellKnownPorts.h"
 #include "funcoes/Platform.h"
 #include "probes/UConecta.h"
 
@@ -12,9 +13,12 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -32,15 +36,20 @@ struct CheckRun {
 constexpr int checkLimitMs = 90000;
 
 // The program as a script on a machine without a display starts it: no X, no
-// Wayland, no Qt platform chosen for it. A run that outlasts the limit is killed,
-// with `hung` set: its output may be complete and its exit status is no answer.
-CheckRun runProgram(const QStringList& arguments, bool& hung) {
+// Wayland, no Qt platform chosen for it.
+QProcessEnvironment programEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PARVEL_FB_ROOT", "PARVEL_FB_PORT"})
         environment.remove(name);
+    return environment;
+}
+
+// A run that outlasts the limit is killed, with `hung` set: its output may be
+// complete and its exit status is no answer.
+CheckRun runProgram(const QStringList& arguments, bool& hung) {
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(programEnvironment());
     QElapsedTimer clock;
     clock.start();
     process.start(PARVEL_PROGRAM, arguments);
@@ -59,6 +68,10 @@ CheckRun runProgram(const QStringList& arguments, bool& hung) {
         run.lines.removeLast();
     return run;
 }
+
+// The client's reason for a port of 127.0.0.1 that nobody listens on.
+const QString refused = "Unable to complete network request to host \"127.0.0.1\". - Failed to "
+                        "establish a connection.";
 
 // A port on 127.0.0.1 that nobody listens on: a stopped server.
 quint16 closedPort() {
@@ -98,6 +111,70 @@ QStringList stepNames(const QJsonArray& steps) {
         names << step["name"].toString();
     return names;
 }
+
+// The service attachments a Firebird server traces (its trace service, through
+// fbtracemgr as SYSDBA), from the session's start: what the server saw,
+// whoever attached.
+class ServiceTrace {
+public:
+    ServiceTrace(const QString& port, const QString& sysdbaPassword, const QString& configFile)
+        : m_service("127.0.0.1/" + port + ":service_mgr"), m_password(sysdbaPassword) {
+        FileBytes::write(configFile, "database\n{\n\tenabled = false\n}\nservices\n{\n"
+                                     "\tenabled = true\n\tlog_services = true\n}\n");
+        m_tool.setProcessChannelMode(QProcess::MergedChannels);
+        m_tool.start("fbtracemgr", {"-se", m_service, "-user", "SYSDBA", "-password", m_password,
+                                    "-start", "-name", "parvel", "-config", configFile});
+    }
+    ~ServiceTrace() {
+        m_tool.kill();
+        m_tool.waitForFinished();
+    }
+
+    bool started() { return waitFor("Trace session ID"); }
+    const QString& output() const { return m_output; }
+
+    // Each service attachment traced, as its user and program ("SYSDBA,
+    // /usr/bin/fbsvcmgr:123"), one a line, up to a marker: an attach of the
+    // test's own, whose record proves that every earlier one has been written.
+    bool attachments(QString& traced) {
+        QProcess marker;
+        marker.start("fbsvcmgr", {m_service, "-user", "SYSDBA", "-password", m_password,
+                                  "-info_server_version"});
+        marker.waitForStarted();
+        const QString markerProgram = QString(":%1)").arg(marker.processId());
+        marker.waitForFinished(30000);
+        if (!waitFor(markerProgram))
+            return false;
+        static const QRegularExpression attach(
+            R"(\) ATTACH_SERVICE\n\tservice_mgr, \(Service [^,]*, ([^,]*), [^,]*, (.*)\)\n)");
+        for (auto match = attach.globalMatch(m_output); match.hasNext();) {
+            const QRegularExpressionMatch record = match.next();
+            if (record.captured(2).endsWith(markerProgram.chopped(1)))
+                break;
+            traced += record.captured(1) + ", " + record.captured(2) + "\n";
+        }
+        return true;
+    }
+
+private:
+    // The server writes a trace's records every second or so.
+    bool waitFor(const QString& text) {
+        const QDeadlineTimer deadline(30000);
+        for (;;) {
+            m_output += QString::fromUtf8(m_tool.readAll());
+            if (m_output.contains(text))
+                return true;
+            if (deadline.hasExpired() || m_tool.state() == QProcess::NotRunning)
+                return false;
+            m_tool.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+    }
+
+    const QString m_service;
+    const QString m_password;
+    QProcess m_tool;
+    QString m_output;
+};
 
 } // namespace
 
@@ -177,6 +254,8 @@ private slots:
     }
 
     void cleanup() {
+        if (!m_secondRoot.isEmpty())
+            QProcess::execute(PARVEL_FB_SCRIPT, {"stop", m_secondRoot});
         QFile::remove(m_folder.filePath("ruv.dat"));
         const QStringList hung = std::exchange(m_hungRuns, {});
         QVERIFY2(hung.isEmpty(),
@@ -279,9 +358,7 @@ private slots:
         QTest::addColumn<QByteArray>("library"); // bytes of fbclient.dll in a folder of its own
         QTest::addColumn<bool>("multiCompany");
         QTest::addColumn<QString>("step");
-        // The reason in full; a refused port may also end with a well-known port
-        // that a server of this machine (a demo, another build's) answers on.
-        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QString>("reason"); // in full
         QTest::addColumn<QString>("summary");
 
         const QString failed = "CONEXÃO FALHOU.";
@@ -295,52 +372,47 @@ private slots:
         QTest::newRow("wrong database folder")
             << Entries{{"RUV/Caminho_Base_Dados", m_server.root() + "/nada/"}} << QByteArray()
             << false << "principal"
-            << QStringList{"I/O error during \"open\" operation for file \"" + m_server.root() +
-                           "/nada/SGB_DADOS/RUVDADOS.FDB" + notOpened}
+            << "I/O error during \"open\" operation for file \"" + m_server.root() +
+                   "/nada/SGB_DADOS/RUVDADOS.FDB" + notOpened
             << failed;
-        const QString refused = "Unable to complete network request to host \"127.0.0.1\". - "
-                                "Failed to establish a connection.";
-        // A Firebird of the machine on a well-known port adds its hint.
-        const QString hinted = refused + " - um servidor Firebird responde na porta %1 deste "
-                                         "servidor: confira se é o do RUV";
+        // A Firebird of the machine on a well-known port (a demo, another build's)
+        // adds its hint.
         QTest::newRow("stopped server")
             << Entries{{"RUV/Servidor", "127.0.0.1"},
                        {"RUV/PORTACON", QString::number(closedPort())}}
             << QByteArray() << false << "usuario"
-            << QStringList{refused, hinted.arg(3050), hinted.arg(3051), hinted.arg(3055)} << failed;
+            << refused + WellKnownPorts::hint(WellKnownPorts::firebirdAnswering()) << failed;
         // Cut inside its code: the extent of the loadable segments of Debian 12's
         // libfbclient.so.2 3.0.11 (readelf -l) is what the reason names.
         const QByteArray library = FileBytes::read("/usr/lib/x86_64-linux-gnu/libfbclient.so.2");
         QTest::newRow("library cut short")
             << Entries{} << library.left(1000000) << false << "biblioteca"
-            << QStringList{ownLibrary + "o arquivo está incompleto, talvez de uma cópia "
-                                        "interrompida (tem 1000000 bytes, a biblioteca ocupa "
-                                        "1860896)."}
+            << ownLibrary + "o arquivo está incompleto, talvez de uma cópia interrompida (tem "
+                            "1000000 bytes, a biblioteca ocupa 1860896)."
             << failed;
         QTest::newRow("library of text")
             << Entries{} << QByteArray("not a library\n") << false << "biblioteca"
-            << QStringList{ownLibrary + "não é uma biblioteca."} << failed;
+            << ownLibrary + "não é uma biblioteca." << failed;
         QTest::newRow("no library in the folder")
             << Entries{{"RUV/CaminhoDLLCON", m_folder.path() + "/"}} << QByteArray() << false
             << "verificacao"
-            << QStringList{"O Arquivo fbclient.dll não foi localizado em " + m_folder.path() +
-                           "/ Atualize o BPL ou entre em contato com seu Representante."}
+            << "O Arquivo fbclient.dll não foi localizado em " + m_folder.path() +
+                   "/ Atualize o BPL ou entre em contato com seu Representante."
             << "VERIFICAÇÃO FALHOU.";
         QTest::newRow("port that is no port")
             << Entries{{"RUV/PORTACON", "30x5"}} << QByteArray() << false << "verificacao"
-            << QStringList{"A porta informada (\"30x5\") não é válida: informe um número de 1 "
-                           "a 65535."}
+            << "A porta informada (\"30x5\") não é válida: informe um número de 1 a 65535."
             << "VERIFICAÇÃO FALHOU.";
         QTest::newRow("cities folder blank in multi-company mode")
             << Entries{} << QByteArray() << true << "verificacao"
-            << QStringList{"A Opção (Multi-Empresa) encontra-se marcada, porém o caminho da pasta "
-                           "CIDADES está em branco. Favor informar o caminho!"}
+            << "A Opção (Multi-Empresa) encontra-se marcada, porém o caminho da pasta CIDADES "
+               "está em branco. Favor informar o caminho!"
             << "VERIFICAÇÃO FALHOU.";
         QTest::newRow("attachments database missing")
             << Entries{{"RUV_ANEXO/Caminho_Base_Dados", m_server.root() + "/nada"}} << QByteArray()
             << false << "anexos"
-            << QStringList{"I/O error during \"open\" operation for file \"" + m_server.root() +
-                           "/nada/RUVARQUIVOS.FDB" + notOpened}
+            << "I/O error during \"open\" operation for file \"" + m_server.root() +
+                   "/nada/RUVARQUIVOS.FDB" + notOpened
             << failed;
     }
 
@@ -349,7 +421,7 @@ private slots:
         QFETCH(QByteArray, library);
         QFETCH(bool, multiCompany);
         QFETCH(QString, step);
-        QFETCH(QStringList, reasons);
+        QFETCH(QString, reason);
         QFETCH(QString, summary);
         if (!library.isNull()) {
             QDir(m_folder.path()).mkpath("lib");
@@ -372,8 +444,7 @@ private slots:
         const QJsonObject last = report["steps"].toArray().last().toObject();
         QCOMPARE(last["name"].toString(), step);
         QCOMPARE(last["result"].toString(), "falha");
-        const QString reason = last["reason"].toString();
-        QVERIFY2(reasons.contains(reason), qPrintable(reason));
+        QCOMPARE(last["reason"].toString(), reason);
         // The lines end with the reason and the summary.
         QCOMPARE(text.lines.mid(text.lines.size() - 2),
                  (QStringList{step == "verificacao" ? reason : "Motivo: " + reason, summary}));
@@ -537,58 +608,115 @@ private slots:
                              "informe também Servidor."));
     }
 
-    // Another program's listener on the well-known ports, one that accepts and
-    // closes as most do: no Firebird answers there, so no port is named.
-    void plainListenerOnWellKnownPortsNamesNoPort() {
-        std::vector<std::unique_ptr<QTcpServer>> listeners;
-        int accepted = 0;
-        for (const quint16 port : {3050, 3051, 3055}) {
-            auto& listener = listeners.emplace_back(std::make_unique<QTcpServer>());
-            QVERIFY2(listener->listen(QHostAddress::LocalHost, port),
+    // "parvel --check | head -1": the reader goes after the first line, and the
+    // check goes on to its end and its own exit status instead of being ended by
+    // the signal of its next write.
+    void readerGoneEndsTheOutputNotTheCheck() {
+        writeIni(passing());
+        QProcess shell;
+        shell.setProcessEnvironment(programEnvironment());
+        shell.start("bash",
+                    {"-c", R"("$0" --check --ini "$1" | head -1; echo "status=${PIPESTATUS[0]}")",
+                     PARVEL_PROGRAM, ini()});
+        QVERIFY(shell.waitForFinished(checkLimitMs));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()),
+                 QString("Aguarde... Verificando Usuário...\nstatus=0\n"));
+    }
+
+    // Another program's listener on every well-known port: one that accepts and
+    // closes, as most do, or one that accepts and never answers, a hung service.
+    // No Firebird answers there, so no port is named; every port is asked, and
+    // the silent ones cost the hint's short bound, not a call's.
+    void otherProgramsListenersNameNoPort_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("accepts and closes") << false;
+        QTest::newRow("accepts and never answers") << true;
+    }
+
+    void otherProgramsListenersNameNoPort() {
+        QFETCH(bool, silent);
+        std::vector<std::unique_ptr<StallingPeer>> listeners;
+        for (const quint16 port : WellKnownPorts::ports) {
+            listeners.push_back(std::make_unique<StallingPeer>(
+                silent ? StallingPeer::Mode::Silent : StallingPeer::Mode::Closing, port));
+            QVERIFY2(listeners.back()->port(),
                      qPrintable(QString("port %1 is taken on 127.0.0.1").arg(port)));
-            connect(listener.get(), &QTcpServer::newConnection, listener.get(),
-                    [&accepted, server = listener.get()] {
-                        while (QTcpSocket* socket = server->nextPendingConnection()) {
-                            ++accepted;
-                            socket->close();
-                            socket->deleteLater();
-                        }
-                    });
         }
         QPlainTextEdit log;
         testerParameters(QString::number(closedPort()));
         TFConecta window(log);
+        QElapsedTimer clock;
+        clock.start();
 
         QVERIFY(!window.TestaConexao());
-        const QString reason = log.toPlainText().split('\n').constLast();
-        QVERIFY2(reason.startsWith("Motivo: ") && !reason.contains("porta"), qPrintable(reason));
-        QVERIFY(accepted > 0);
+
+        const qint64 elapsedMs = clock.elapsed();
+        QCOMPARE(log.toPlainText().split('\n').constLast(), "Motivo: " + refused);
+        for (const auto& listener : listeners)
+            QVERIFY2(listener->connections() > 0, qPrintable(QString::number(listener->port())));
+        // The hint's 3 s, with room for a loaded machine, short of the 15 s of a
+        // call that a silent port would hold.
+        QVERIFY2(elapsedMs < 10000, qPrintable(QString::number(elapsedMs)));
     }
 
-    // A server that answers on another well-known Firebird port than the one
-    // configured: the check and the window's "Motivo:" line both say which.
+    // A Firebird on another well-known port than the one configured, which the
+    // check and the window's "Motivo:" line both name: one that lets SYSDBA in
+    // with the built-in password, one that refuses it as most sites' do, and one
+    // behind a silent listener on an earlier port. The server's own trace shows
+    // that neither attached to its service manager: the hint asks with a login
+    // no site has, and a refused login is its answer.
+    void refusedPortNamesThePortThatAnswers_data() {
+        QTest::addColumn<QString>("sysdbaPassword"); // the second server's
+        QTest::addColumn<bool>("silentListener");    // on 3050
+        QTest::newRow("a Firebird that lets SYSDBA in")
+            << QString(FirebirdTestServer::sysdbaPassword) << false;
+        QTest::newRow("a Firebird that refuses the login") << QString("outra") << false;
+        QTest::newRow("a silent listener on an earlier port")
+            << QString(FirebirdTestServer::sysdbaPassword) << true;
+    }
+
     void refusedPortNamesThePortThatAnswers() {
-        const quint16 answering = startSecondServer();
-        QVERIFY(answering);
-        const QString refused = QString::number(closedPort());
-        writeIni(with(passing(), {{"RUV/Servidor", "127.0.0.1"}, {"RUV/PORTACON", refused}}));
-        const QString hint = QString(" - um servidor Firebird responde na porta %1 deste servidor: "
-                                     "confira se é o do RUV")
-                                 .arg(answering);
+        QFETCH(QString, sysdbaPassword);
+        QFETCH(bool, silentListener);
+        FirebirdTestServer second;
+        QString why;
+        QVERIFY2(secondServer(second, why), qPrintable(why));
+        bool ok = false;
+        const auto setPassword = [&](const QString& from, const QString& to) {
+            second.fbsvcmgr({"-action_modify_user", "-sec_username", "SYSDBA", "-sec_password", to},
+                            &ok, from);
+        };
+        setPassword(FirebirdTestServer::sysdbaPassword, sysdbaPassword);
+        QVERIFY(ok);
+        const auto restore =
+            qScopeGuard([&] { setPassword(sysdbaPassword, FirebirdTestServer::sysdbaPassword); });
+        ServiceTrace trace(second.port(), sysdbaPassword, m_folder.filePath("trace.conf"));
+        QVERIFY2(trace.started(), qPrintable(trace.output()));
+        std::optional<StallingPeer> silent;
+        if (silentListener) {
+            silent.emplace(StallingPeer::Mode::Silent, WellKnownPorts::ports.constFirst());
+            QVERIFY2(silent->port(), "port 3050 is taken on 127.0.0.1");
+        }
+        const QString refusedPort = QString::number(closedPort());
+        writeIni(with(passing(), {{"RUV/Servidor", "127.0.0.1"}, {"RUV/PORTACON", refusedPort}}));
+        const QString reason = "Motivo: " + refused + WellKnownPorts::hint(3055);
 
         const CheckRun run = runCheck({"--ini", ini()});
-
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.lines.size(), 3);
-        QVERIFY2(run.lines[1].startsWith("Motivo: ") && run.lines[1].endsWith(hint),
-                 qPrintable(run.lines[1]));
-
         QPlainTextEdit log;
-        testerParameters(refused);
+        testerParameters(refusedPort);
         TFConecta window(log);
         QVERIFY(!window.TestaConexao());
-        QVERIFY2(log.toPlainText().split('\n').constLast().endsWith(hint),
-                 qPrintable(log.toPlainText()));
+
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.lines,
+                 (QStringList{"Aguarde... Verificando Usuário...", reason, "CONEXÃO FALHOU."}));
+        // The hint's 3 s, with room for a loaded machine, short of the 15 s of a
+        // call that the silent port would hold.
+        QVERIFY2(run.elapsedMs < 10000, qPrintable(QString::number(run.elapsedMs)));
+        QCOMPARE(log.toPlainText().split('\n').constLast(), reason);
+        QString traced;
+        QVERIFY2(trace.attachments(traced), qPrintable(trace.output()));
+        QCOMPARE(traced, QString());
     }
 
 private:
@@ -602,24 +730,24 @@ private:
         ConPorta = port;
     }
 
-    // A second private server on the first free one of the well-known ports.
-    quint16 startSecondServer() {
-        for (const quint16 port : {3050, 3051, 3055}) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, port))
-                continue;
-            probe.close();
-            m_secondRoot = m_folder.filePath("segundo servidor");
-            QProcess script;
-            script.setProcessChannelMode(QProcess::ForwardedChannels);
-            script.start(PARVEL_FB_SCRIPT, {"start", m_secondRoot, QString::number(port)});
-            if (script.waitForFinished(180000) && script.exitCode() == 0)
-                return port;
-            qWarning("second server did not start on %d", port);
-            return 0;
+    // A second private server on 3055, the last of the well-known ports, so that
+    // a listener on an earlier one comes first in the hint's order; started while
+    // no Firebird answers on those ports, and stopped by cleanup().
+    bool secondServer(FirebirdTestServer& second, QString& why) {
+        const QString port = QString::number(WellKnownPorts::ports.constLast());
+        if (const quint16 answering = WellKnownPorts::firebirdAnswering()) {
+            why = QString("a Firebird already answers on port %1 of 127.0.0.1").arg(answering);
+            return false;
         }
-        qWarning("3050, 3051 and 3055 are all taken on 127.0.0.1");
-        return 0;
+        m_secondRoot = m_folder.filePath("segundo servidor");
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedChannels);
+        script.start(PARVEL_FB_SCRIPT, {"start", m_secondRoot, port});
+        if (!script.waitForFinished(180000) || script.exitCode() != 0) {
+            why = "the second server did not start on " + port;
+            return false;
+        }
+        return second.requireAt(m_secondRoot, port, why);
     }
 };
 

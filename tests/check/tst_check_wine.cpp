@@ -1,6 +1,7 @@
 // The check typed at a Windows prompt, in the folder the package was unzipped
-// into: "parvel" there is parvel.com, the console twin (PATHEXT lists .COM before
-// .EXE), which the prompt waits for and whose exit status it keeps. Under Wine,
+// into, with the PATH of the machine's settings (none of the build's library
+// folders, which Wine gives this test): "parvel" there is parvel.com, the console twin (PATHEXT
+// lists .COM before .EXE), which the prompt waits for and whose exit status it keeps. Under Wine,
 // against the private servers of tests/wine-rig (check_server.sh): one as the RUV
 // programs need it, one of a site that changed SYSDBA's password. The client
 // library is the Wine stand-in in each server's "bin" folder.
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +39,23 @@ constexpr int sessionLimitMs = 90000;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
+}
+
+// What a prompt opened on the machine gets: this test's environment with the
+// PATH of the machine's settings instead of the one Wine gave this test, which
+// leads to Qt's and the compiler's libraries (WINEPATH). The program then runs
+// on what its package holds.
+QProcessEnvironment machineEnvironment() {
+    const QSettings settings(
+        "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Session Manager\\Environment",
+        QSettings::NativeFormat);
+    const std::wstring path = settings.value("PATH").toString().toStdWString();
+    std::wstring expanded(32767, L'\0');
+    expanded.resize(
+        ::ExpandEnvironmentStringsW(path.c_str(), expanded.data(), DWORD(expanded.size())));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QString::fromStdWString(expanded).remove(QChar(0)));
+    return environment;
 }
 
 // What the prompt showed for one command and the exit status it kept.
@@ -164,6 +183,7 @@ class TestCheckWine : public QObject {
         const QString shown = m_folder.filePath("sessao.txt");
         QProcess prompt;
         prompt.setWorkingDirectory(programFolder);
+        prompt.setProcessEnvironment(machineEnvironment());
         prompt.setProcessChannelMode(QProcess::MergedChannels);
         prompt.setStandardInputFile(typing);
         prompt.setStandardOutputFile(shown);
@@ -515,30 +535,46 @@ private slots:
         QVERIFY(after.contains("\r\nDLLCON=fbclient.dll\r\n"));
     }
 
-    // A Brazilian console's code page, 850, chosen at the prompt: the lines read
+    // A Brazilian console's code page, 850, chosen at the prompt (console_run
+    // reports the console's code page once the program has ended): the lines read
     // back from the console's own buffer (tests/app/console_run.cpp) are the
-    // program's, accents and all.
-    void consoleUnderCodePage850() {
+    // program's, accents and all, the standard error's as well as the output's,
+    // and the status is the program's.
+    void inAConsoleUnderCodePage850_data() {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("lines"); // "PORT" and "DATA" stand for the server's
+        QTest::newRow("passing")
+            << "" << 0
+            << QStringList{"Aguarde... Verificando Usuário...",
+                           "Conectado em 127.0.0.1/PORT:DATASGB_DADOS/RUVDADOS.FDB Tempo: 00 "
+                           "segundos.",
+                           "Conectado em 127.0.0.1/PORT:DATATABDEF/TABDEF.FDB Tempo:00 segundos.",
+                           "CONEXÃO ESTABELECIDA COM SUCESSO."};
+        QTest::newRow("unreadable file, on standard error")
+            << "--ini faltando.ini" << 2
+            << QStringList{"O arquivo \"faltando.ini\" não pode ser lido."};
+    }
+
+    void inAConsoleUnderCodePage850() {
+        QFETCH(QString, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, lines);
         const QString port = m_server.port();
         FileBytes::write(ini(), iniFor(serverRoot, SERVER_DATA, port));
         const QString read = m_folder.filePath("console.txt");
         QProcess console;
         console.setWorkingDirectory(programFolder);
+        console.setProcessEnvironment(machineEnvironment());
         console.setStandardOutputFile(read);
         console.start(QCoreApplication::applicationDirPath() + "/console_run.exe",
-                      {"cmd.exe", "/c", "chcp 850 >nul & parvel --check"});
+                      {"cmd.exe", "/c", ("chcp 850 >nul & parvel --check " + arguments).trimmed()});
         QVERIFY2(console.waitForFinished(sessionLimitMs), "the console did not end within 90 s");
-        const QString data = SERVER_DATA;
         const QString text = withAnySeconds(QString::fromUtf8(FileBytes::read(read)).remove('\r'));
-        const QStringList shown = text.split('\n', Qt::SkipEmptyParts);
-        QVERIFY2(shown.size() == 4, qPrintable("the console showed:\n" + text));
-        QCOMPARE(shown, (QStringList{"Aguarde... Verificando Usuário...",
-                                     "Conectado em 127.0.0.1/" + port + ":" + data +
-                                         "SGB_DADOS/RUVDADOS.FDB Tempo: 00 segundos.",
-                                     "Conectado em 127.0.0.1/" + port + ":" + data +
-                                         "TABDEF/TABDEF.FDB Tempo:00 segundos.",
-                                     "CONEXÃO ESTABELECIDA COM SUCESSO."}));
-        QCOMPARE(console.exitCode(), 0);
+        lines.replaceInStrings("PORT", port).replaceInStrings("DATA", SERVER_DATA);
+        lines << QStringLiteral("exit code: %1").arg(status) << "code page: 850";
+        QCOMPARE(text.split('\n', Qt::SkipEmptyParts), lines);
+        QCOMPARE(console.exitCode(), status);
     }
 };
 

@@ -1,5 +1,7 @@
 // Holds a file open, as a RUV program or a virus scanner may:
-// hold_file <file> <milliseconds> [<sharing>], or "forever" until it is ended.
+// hold_file <file> <milliseconds> [<sharing>], or "forever" until it is ended, or
+// "stdin" until a line (or the end) comes on its standard input, so that a test
+// lets go of the file at a moment of its choosing.
 // The sharing is what others may do meanwhile: "none" (the default), "read" or
 // "readwrite". Prints "held" once the file is open, and exits 2 when it could
 // not open it.
@@ -21,7 +23,10 @@ int wmain(int argc, wchar_t** argv) {
     std::puts("held");
     std::fflush(stdout);
     const std::wstring time = argv[2];
-    ::Sleep(time == L"forever" ? INFINITE : DWORD(std::stoul(time)));
+    if (time == L"stdin")
+        std::fgetc(stdin);
+    else
+        ::Sleep(time == L"forever" ? INFINITE : DWORD(std::stoul(time)));
     ::CloseHandle(file);
     return 0;
 }

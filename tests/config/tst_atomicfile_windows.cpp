@@ -8,9 +8,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <restartmanager.h>
 
 namespace {
 
@@ -29,6 +34,23 @@ bool setAttributes(const QString& path, DWORD value) {
 // the documentation says; the code is taken from the test's row.
 DWORD failure = ERROR_SUCCESS;
 HANDLE heldReplacement = INVALID_HANDLE_VALUE;
+// What another program does to the old file the moment it lies under the backup
+// name (a virus scanner opening it): nothing, hold it without letting it be
+// renamed, or hold it sharing nothing.
+enum class BackupHold { None, NoRenaming, NoSharing } backupHold = BackupHold::None;
+HANDLE heldBackup = INVALID_HANDLE_VALUE;
+
+void holdBackup(LPCWSTR backup) {
+    if (backupHold != BackupHold::None && backup)
+        heldBackup = ::CreateFileW(backup, GENERIC_READ,
+                                   backupHold == BackupHold::NoRenaming ? FILE_SHARE_READ : 0,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void release(HANDLE& handle) {
+    if (handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(std::exchange(handle, INVALID_HANDLE_VALUE));
+}
 
 BOOL WINAPI failingReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, LPVOID,
                            LPVOID) {
@@ -38,10 +60,12 @@ BOOL WINAPI failingReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup
         // The replaced file is gone (to the backup, when one was named); the
         // replacement is still under its own name.
         backup ? ::MoveFileW(replaced, backup) : ::DeleteFileW(replaced);
+        holdBackup(backup);
         break;
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
         // The replaced file lies under another name; the replacement has its attributes.
         ::MoveFileW(replaced, backup);
+        holdBackup(backup);
         ::SetFileAttributesW(replacement, kept);
         break;
     default:
@@ -70,15 +94,17 @@ class SystemCalls {
 public:
     ~SystemCalls() {
         WindowsFileCalls::current() = WindowsFileCalls();
-        if (heldReplacement != INVALID_HANDLE_VALUE)
-            ::CloseHandle(std::exchange(heldReplacement, INVALID_HANDLE_VALUE));
+        release(heldReplacement);
+        release(heldBackup);
+        backupHold = BackupHold::None;
     }
 };
 
 // How long the store waits for a file another program holds (AtomicFile_windows.cpp).
 constexpr qint64 heldForMs = 5000;
 
-// hold_file.exe (built beside this test) holding a file open, sharing it as asked.
+// hold_file.exe (built beside this test) holding a file open, sharing it as asked,
+// for good or until it is told to let go.
 class Holder {
 public:
     Holder(const QString& file, const QString& time, const QString& sharing) {
@@ -91,11 +117,36 @@ public:
         m_process.waitForFinished();
     }
     bool held() const { return m_held; }
+    qint64 processId() const { return m_process.processId(); }
+    // For a holder started with "stdin".
+    void letGo() {
+        m_process.write("\n");
+        m_process.waitForBytesWritten(10000);
+    }
 
 private:
     QProcess m_process;
     bool m_held = false;
 };
+
+// The Restart Manager's list as Windows gives it: the holder test's processes,
+// each with the name the Restart Manager gives it; the first call asks how many.
+std::vector<std::pair<DWORD, std::wstring>> listedHolders;
+
+DWORD WINAPI scriptedHolderList(DWORD, UINT* needed, UINT* count, RM_PROCESS_INFO* holders,
+                                LPDWORD reasons) {
+    *needed = UINT(listedHolders.size());
+    *reasons = RmRebootReasonNone;
+    if (*count < *needed)
+        return ERROR_MORE_DATA;
+    *count = *needed;
+    for (UINT i = 0; i < *count; ++i) {
+        holders[i] = RM_PROCESS_INFO{};
+        holders[i].Process.dwProcessId = listedHolders[i].first;
+        listedHolders[i].second.copy(holders[i].strAppName, CCH_RM_MAX_APP_NAME);
+    }
+    return ERROR_SUCCESS;
+}
 
 } // namespace
 
@@ -115,8 +166,10 @@ private slots:
     void readOnlyAttributeRefusesTheWrite();
     void halfDoneReplaceLeavesAWholeFile_data();
     void halfDoneReplaceLeavesAWholeFile();
+    void oldContentsLeftElsewhereAreNamed();
     void heldFileIsWaitedFor_data();
     void heldFileIsWaitedFor();
+    void holdersAreNamed();
     void folderWithoutNewFilesGetsTheBytesInPlace();
     void refusalsInPortuguese_data();
     void refusalsInPortuguese();
@@ -167,7 +220,7 @@ void TestAtomicFile::readOnlyAttributeRefusesTheWrite() {
 
     WriteError why;
     QVERIFY(!AtomicFile::write(ini(), kNew, &why));
-    QCOMPARE(why.reason(), WriteError::Reason::Permission);
+    QCOMPARE(why.reason(), WriteError::Reason::ReadOnlyFile);
     QCOMPARE(FileBytes::read(ini()), kOld);
     QCOMPARE(folder(), QStringList{"ruv.ini"});
     QVERIFY(setAttributes(ini(), FILE_ATTRIBUTE_NORMAL));
@@ -176,22 +229,30 @@ void TestAtomicFile::readOnlyAttributeRefusesTheWrite() {
 void TestAtomicFile::halfDoneReplaceLeavesAWholeFile_data() {
     QTest::addColumn<DWORD>("code");
     QTest::addColumn<bool>("replacementHeld");
+    QTest::addColumn<bool>("backupHeld"); // by a program that lets it be read, not renamed
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("reason");
     QTest::newRow("1176: the new contents moved into place")
-        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT) << false << true << kNew << QString();
+        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT) << false << false << true << kNew << QString();
     QTest::newRow("1176, replacement held: the old file put back")
-        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT) << true << false << kOld
+        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT) << true << false << false << kOld
         << QString("erro 1176 do sistema");
     QTest::newRow("1177: the old file put back")
-        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) << false << false << kOld
+        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) << false << false << false << kOld
         << QString("erro 1177 do sistema");
+    // Readable but not to be renamed: a copy of it goes back.
+    QTest::newRow("1176, replacement held, old file held from renaming: copied back")
+        << DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT) << true << true << false << kOld
+        << QString("erro 1176 do sistema");
 }
 
+// Whatever failed, a whole file stands under the name, with its attributes, and
+// no backup is left beside it.
 void TestAtomicFile::halfDoneReplaceLeavesAWholeFile() {
     QFETCH(DWORD, code);
     QFETCH(bool, replacementHeld);
+    QFETCH(bool, backupHeld);
     QFETCH(bool, saved);
     QFETCH(QByteArray, contents);
     QFETCH(QString, reason);
@@ -199,17 +260,49 @@ void TestAtomicFile::halfDoneReplaceLeavesAWholeFile() {
     QVERIFY(setAttributes(ini(), FILE_ATTRIBUTE_HIDDEN));
     const SystemCalls restore;
     failure = code;
+    backupHold = backupHeld ? BackupHold::NoRenaming : BackupHold::None;
     WindowsFileCalls::current().replace = replacementHeld ? failingReplaceHeld : failingReplace;
 
     WriteError why;
     QCOMPARE(AtomicFile::write(ini(), kNew, &why), saved);
     if (!saved)
-        QCOMPARE(why.reasonText(), reason);
+        QCOMPARE(why.text(ini()),
+                 "Não foi possível gravar o arquivo \"" + ini() + "\": " + reason + ".");
     QCOMPARE(FileBytes::read(ini()), contents);
     QCOMPARE(attributes(ini()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+    // What another program holds cannot be deleted: the holder's copy stays.
     if (!replacementHeld)
         QCOMPARE(folder(), QStringList{"ruv.ini"});
-    QVERIFY(folder().filter(".old").isEmpty());
+    if (!backupHeld)
+        QVERIFY(folder().filter(".old").isEmpty());
+}
+
+// Neither file can be moved into place nor the old one copied back (another
+// program holds the old one sharing nothing, and the new one): the file is
+// missing, and the text names the file that holds its old contents, whole.
+void TestAtomicFile::oldContentsLeftElsewhereAreNamed() {
+    FileBytes::write(ini(), kOld);
+    const SystemCalls restore;
+    failure = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    backupHold = BackupHold::NoSharing;
+    WindowsFileCalls::current().replace = failingReplaceHeld;
+
+    WriteError why;
+    QVERIFY(!AtomicFile::write(ini(), kNew, &why));
+    release(heldReplacement);
+    release(heldBackup);
+
+    QVERIFY(!QFile::exists(ini()));
+    const QStringList left = folder().filter(".old");
+    QCOMPARE(left.size(), 1);
+    const QString backup = QDir::toNativeSeparators(m_dir->filePath(left.first()));
+    QCOMPARE(why.oldContentsAt(), backup);
+    QCOMPARE(why.text(ini()),
+             "Não foi possível gravar o arquivo \"" + ini() +
+                 "\": erro 1176 do sistema. O arquivo não pôde ser reposto: o conteúdo anterior "
+                 "dele ficou em \"" +
+                 backup + "\"; renomeie esse arquivo para \"ruv.ini\".");
+    QCOMPARE(FileBytes::read(backup), kOld);
 }
 
 void TestAtomicFile::heldFileIsWaitedFor_data() {
@@ -224,7 +317,7 @@ void TestAtomicFile::heldFileIsWaitedFor_data() {
         for (const char* sharing : {"none", "read", "readwrite"}) {
             const bool waits = QByteArray(step) != "read" || QByteArray(sharing) == "none";
             QTest::addRow("%s, sharing %s, released in time", step, sharing)
-                << step << sharing << "600" << waits << true;
+                << step << sharing << "stdin" << waits << true;
             QTest::addRow("%s, sharing %s, held for good", step, sharing)
                 << step << sharing << "forever" << waits << !waits;
         }
@@ -232,8 +325,10 @@ void TestAtomicFile::heldFileIsWaitedFor_data() {
 }
 
 // Writes and removals alike: "ruv.dat" is removed to turn the multi-company mode off.
-// Timing bounds: a release is seen before the store's wait ends, and a hold for
-// good is given up once that wait has run; each with seconds of room.
+// A holder "released in time" lets go 300 ms into the step, from the events the
+// store lets through while it waits (it paints the windows), and only then: a
+// step that did not wait has ended before. Timing bounds: a hold for good is
+// given up once the store's wait has run, with seconds of room.
 void TestAtomicFile::heldFileIsWaitedFor() {
     QFETCH(QString, step);
     QFETCH(QString, sharing);
@@ -243,6 +338,12 @@ void TestAtomicFile::heldFileIsWaitedFor() {
     FileBytes::write(ini(), kOld);
     std::optional<Holder> holder(std::in_place, ini(), holdFor, sharing);
     QVERIFY(holder->held());
+    bool released = false;
+    if (holdFor == "stdin")
+        QTimer::singleShot(300, [&] {
+            holder->letGo();
+            released = true;
+        });
 
     QElapsedTimer clock;
     clock.start();
@@ -255,10 +356,10 @@ void TestAtomicFile::heldFileIsWaitedFor() {
     qInfo("%s after %lld ms: %s", result ? "done" : "refused", elapsed,
           qPrintable(result ? QString() : why.text(ini())));
     QCOMPARE(result, done);
+    QCOMPARE(released, waits && holdFor == "stdin");
     if (!waits)
         QVERIFY2(elapsed < heldForMs / 2, qPrintable(QString::number(elapsed)));
     if (done) {
-        QVERIFY2(elapsed < heldForMs, qPrintable(QString::number(elapsed)));
         holder.reset();
         QCOMPARE(folder(), step == "removal" ? QStringList{} : QStringList{"ruv.ini"});
         if (step != "removal")
@@ -267,16 +368,32 @@ void TestAtomicFile::heldFileIsWaitedFor() {
             QCOMPARE(read, kOld);
         return;
     }
-    // The Restart Manager names the holder where it can; Wine's names none.
-    const QString reason = why.reasonText();
-    QVERIFY2(reason == "o arquivo está em uso por hold_file.exe" ||
-                 reason == "o arquivo está em uso por outro programa",
-             qPrintable(reason));
+    // Wine's Restart Manager names no holder (holdersAreNamed shows the naming).
+    QCOMPARE(why.reasonText(), "o arquivo está em uso por outro programa");
     QVERIFY2(elapsed >= heldForMs && elapsed < 2 * heldForMs, qPrintable(QString::number(elapsed)));
     // The holder lets go before the file is read: it may share nothing meanwhile.
     holder.reset();
     QCOMPARE(FileBytes::read(ini()), kOld);
     QCOMPARE(folder(), QStringList{"ruv.ini"});
+}
+
+// The programs the Restart Manager lists are named by their executable's file
+// when they can be looked into, else by the name it gives them.
+void TestAtomicFile::holdersAreNamed() {
+    FileBytes::write(ini(), kOld);
+    Holder holder(ini(), "forever", "none");
+    QVERIFY(holder.held());
+    const SystemCalls restore;
+    // No process has an odd identifier: that one cannot be looked into.
+    listedHolders = {{DWORD(holder.processId()), L"Retentor"}, {3, L"Verificador de vírus"}};
+    WindowsFileCalls::current().holderList = scriptedHolderList;
+
+    WriteError why;
+    QVERIFY(!AtomicFile::write(ini(), kNew, &why));
+
+    QCOMPARE(why.text(ini()), "Não foi possível gravar o arquivo \"" + ini() +
+                                  "\": o arquivo está em uso por hold_file.exe, Verificador de "
+                                  "vírus.");
 }
 
 void TestAtomicFile::folderWithoutNewFilesGetsTheBytesInPlace() {

@@ -196,10 +196,9 @@ void TestProfileFile::refusedWriteLeavesFileUnchanged_data() {
     QTest::addColumn<QString>("reason");
     const QString notAFile =
         QStringLiteral("o nome não é de um arquivo comum (é uma pasta ou um arquivo especial)");
-    QTest::newRow("all write bits off")
-        << "ruv.ini"
-        << "read-only"
-        << "o usuário não tem permissão de acesso ao arquivo ou à pasta dele";
+    QTest::newRow("all write bits off") << "ruv.ini"
+                                        << "read-only"
+                                        << "o arquivo está marcado como somente leitura";
     QTest::newRow("a folder in its place") << "ruv.ini"
                                            << "folder" << notAFile;
 #ifndef Q_OS_WIN

@@ -1,5 +1,5 @@
 #include "ServerInstallation.h"
-#include "firebird/AlteraPortaFirebird.h"
+#include "firebird/PortRewrite.h"
 
 #include <QDir>
 #include <QProcess>
@@ -50,7 +50,7 @@ private slots:
 
         const QString second = ServerInstallation::freePort();
         QCOMPARE(QProcess::execute(script, {"stop", root()}), 0);
-        QVERIFY(AlteraPortaFirebird(root() + "/", second));
+        QVERIFY(PortRewrite(root() + "/", quint16(second.toUInt())).write(nullptr));
         QCOMPARE(QProcess::execute(script, {"start", root()}), 0);
         QVERIFY(ServerInstallation::listens(second));
         QVERIFY(!ServerInstallation::listens(first));

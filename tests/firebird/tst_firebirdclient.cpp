@@ -241,6 +241,32 @@ private slots:
             QVERIFY2(small.contains(name), qPrintable(small.join(',')));
     }
 
+    // The server's own information, as the Local restart asks it before "stop":
+    // every attachment counted, whoever made it, and the databases held open.
+    void countsTheServersAttachments() {
+        const QString tcp = "127.0.0.1/" + m_server.port() + ":service_mgr";
+        const auto use = [&] {
+            FirebirdServiceManager service(*m_library, tcp, sysdba());
+            return service.use();
+        };
+        const auto database = [&](const char* name) {
+            return "127.0.0.1/" + m_server.port() + ":" + m_server.dataFolder() + name;
+        };
+        const FirebirdServiceManager::Use before = use();
+        qInfo("before: %d attachments, %d databases", before.attachments, before.databases);
+        {
+            FirebirdDatabase first(*m_library, database("SGB_DADOS/RUVDADOS.FDB"), sysdba());
+            FirebirdDatabase second(*m_library, database("SGB_DADOS/RUVDADOS.FDB"), sysdba());
+            FirebirdDatabase third(*m_library, database("TABDEF/TABDEF.FDB"), sysdba());
+            const FirebirdServiceManager::Use during = use();
+            qInfo("during: %d attachments, %d databases", during.attachments, during.databases);
+            QCOMPARE(during.attachments, before.attachments + 3);
+            QCOMPARE(during.databases, before.databases + 2);
+        }
+        const FirebirdServiceManager::Use after = use();
+        QCOMPARE(after.attachments, before.attachments);
+    }
+
     void refusedServiceLoginCarriesTheClientText() {
         try {
             FirebirdServiceManager service(

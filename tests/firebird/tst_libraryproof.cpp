@@ -5,12 +5,21 @@
 #include "firebird/FirebirdLibrary.h"
 #include "firebird/LibraryProof.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#ifdef Q_OS_WIN
+#include <string>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+#endif
 
 namespace {
 
@@ -35,6 +44,29 @@ QByteArray randomAfterHeader(quint32 seed) {
     return bytes;
 }
 
+#ifdef Q_OS_WIN
+std::wstring native(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The prover that the program `parent` started, opened to be waited for and ended.
+HANDLE proverOf(DWORD parent) {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    HANDLE prover = nullptr;
+    for (bool more = ::Process32FirstW(snapshot, &entry); more && !prover;
+         more = ::Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == parent &&
+            QString::fromWCharArray(entry.szExeFile)
+                    .compare("parvel-prova.exe", Qt::CaseInsensitive) == 0)
+            prover = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+    }
+    ::CloseHandle(snapshot);
+    return prover;
+}
+#endif
+
 } // namespace
 
 class TestLibraryProof : public QObject {
@@ -47,6 +79,10 @@ private slots:
     void damagedLibraryIsRefused();
     void replacedFileIsProvedAgain();
     void loadRefusedWithTheReason();
+#ifdef Q_OS_WIN
+    void proverInheritsNoHandleOfTheProgram();
+    void proverEndsWithTheProgram();
+#endif
 
 private:
     QString copy(const QByteArray& bytes);
@@ -93,7 +129,8 @@ void TestLibraryProof::damagedLibraryIsRefused_data() {
         << damaged + "a carga de prova encerrou o processo com o código 3)";
     QTest::newRow("constructor never returns")
         << FileBytes::read(HANGS_ON_LOAD)
-        << damaged + "a carga de prova não terminou em 5 segundos)";
+        << QString("a carga de prova da biblioteca não terminou em 5 segundos (a pasta pode "
+                   "estar numa rede lenta ou fora do ar, ou o arquivo pode estar danificado)");
     QTest::newRow("an entry point missing") << FileBytes::read(WITHOUT_SERVICE_QUERY)
                                             << damaged + "não tem a função \"isc_service_query\")";
     for (const quint32 seed : {1u, 2u, 3u})
@@ -135,6 +172,58 @@ void TestLibraryProof::loadRefusedWithTheReason() {
                                    "\" não pode ser carregada: " + crashed + ".");
     }
 }
+
+#ifdef Q_OS_WIN
+// A handle this program lets its children inherit, as a script's pipe is for the
+// program it starts: the prover does not get it, so a prover that hangs keeps
+// nothing of the script's open. The library ends the prover with code 42 if it
+// finds the handle.
+void TestLibraryProof::proverInheritsNoHandleOfTheProgram() {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    const HANDLE held =
+        ::CreateFileW(native(m_dir->filePath("parvel-inherited.txt")).c_str(), GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS, 0, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const auto close = qScopeGuard([held] { ::CloseHandle(held); });
+
+    QCOMPARE(FirebirdLibrary::problem(copy(FileBytes::read(EXITS_IF_INHERITED))), QString());
+}
+
+// The program ended (a crash, the task manager) while its prover hangs in a
+// library's start-up code: the prover ends with it, though no one is left to kill
+// it at its bound.
+void TestLibraryProof::proverEndsWithTheProgram() {
+    const HANDLE hanging = ::CreateEventW(nullptr, TRUE, FALSE, L"parvel-stand-in-hangs");
+    QVERIFY(hanging);
+    std::wstring line = QStringLiteral("\"%1\" \"%2\"")
+                            .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                                          "/prove_library.exe"),
+                                 QDir::toNativeSeparators(copy(FileBytes::read(HANGS_ON_LOAD))))
+                            .toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION program{};
+    QVERIFY(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                             nullptr, nullptr, &startup, &program));
+    HANDLE prover = nullptr;
+    const auto release = qScopeGuard([&] {
+        ::TerminateProcess(program.hProcess, 1);
+        for (const HANDLE handle : {program.hProcess, program.hThread, hanging})
+            ::CloseHandle(handle);
+        if (prover) {
+            ::TerminateProcess(prover, 1);
+            ::CloseHandle(prover);
+        }
+    });
+    QCOMPARE(::WaitForSingleObject(hanging, 10000), DWORD(WAIT_OBJECT_0));
+    prover = proverOf(program.dwProcessId);
+    QVERIFY(prover);
+
+    QVERIFY(::TerminateProcess(program.hProcess, 1));
+
+    QCOMPARE(::WaitForSingleObject(prover, 3000), DWORD(WAIT_OBJECT_0));
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestLibraryProof)
 #include "tst_libraryproof.moc"

@@ -8,6 +8,8 @@ class TestWindowsCommandLine : public QObject {
 private slots:
     void split_data();
     void split();
+    void joinIsSplitBack_data();
+    void joinIsSplitBack();
 };
 
 void TestWindowsCommandLine::split_data() {
@@ -43,6 +45,24 @@ void TestWindowsCommandLine::split() {
     QFETCH(QString, line);
     QFETCH(QStringList, argv);
     QCOMPARE(WindowsCommandLine::split(line), argv);
+}
+
+void TestWindowsCommandLine::joinIsSplitBack_data() {
+    QTest::addColumn<QStringList>("argv");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain words") << QStringList{"C:\\p.exe", "stop"} << R"("C:\p.exe" stop)";
+    QTest::newRow("blanks, accents, empty")
+        << QStringList{"/opt/Ação RUV/p", "C:\\Arquivos de programas\\", "", "a\tb"}
+        << "\"/opt/Ação RUV/p\" \"C:\\Arquivos de programas\\\\\" \"\" \"a\tb\"";
+    QTest::newRow("quotes and the backslashes before them")
+        << QStringList{"p", R"(a"b)", R"(a\"b)", R"(x\\)"} << R"("p" "a\"b" "a\\\"b" x\\)";
+}
+
+// Whatever a text holds, the program started with the line gets it back whole.
+void TestWindowsCommandLine::joinIsSplitBack() {
+    QFETCH(QStringList, argv);
+    QTEST(WindowsCommandLine::join(argv), "line");
+    QCOMPARE(WindowsCommandLine::split(WindowsCommandLine::join(argv)), argv);
 }
 
 QTEST_GUILESS_MAIN(TestWindowsCommandLine)

@@ -1,5 +1,6 @@
 #include "FirebirdTestServer.h"
 #include "RecordingDialogService.h"
+#include "WellKnownPorts.h"
 #include "funcoes/Platform.h"
 #include "probes/UConecta.h"
 
@@ -172,12 +173,9 @@ private slots:
         QCOMPARE(logged.mid(0, 2), (QStringList{"linha anterior", aguarde}));
         QCOMPARE(logged.size(), 3);
         // A server of this machine on 3050, 3051 or 3055 (a demo) is named after it.
-        const QString reason = "Motivo: Unable to complete network request to host "
-                               "\"127.0.0.1\". - Failed to establish a connection.";
-        QVERIFY2(
-            logged.last() == reason ||
-                logged.last().startsWith(reason + " - um servidor Firebird responde na porta "),
-            qPrintable(logged.last()));
+        QCOMPARE(logged.last(), "Motivo: Unable to complete network request to host "
+                                "\"127.0.0.1\". - Failed to establish a connection." +
+                                    WellKnownPorts::hint(WellKnownPorts::firebirdAnswering()));
     }
 
     void refusedAdministratorWritesNothing() {

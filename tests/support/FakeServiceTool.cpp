@@ -51,7 +51,8 @@ QByteArray FakeServiceTool::conf() const {
 }
 
 bool FakeServiceTool::misbehave(const QString& command, Failure how) const {
-    const char* const words[] = {" refuse\n", " hang\n", " pretend\n"};
+    const char* const words[] = {" refuse\n", " hang\n",  " pretend\n",
+                                 " late\n",   " early\n", " slow\n"};
     const QByteArray line = command.toUtf8() + words[int(how)];
     return writeFile(m_folder + ".fail", line, QIODevice::Append);
 }

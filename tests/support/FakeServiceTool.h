@@ -10,8 +10,9 @@
 // the file sets (its last active "RemoteServicePort" line, 3050 when none),
 // returning once it listens; "stop" stops it, returning once the port is
 // closed; each fails on a running or a stopped server as a service does. The
-// notes and the tool's state go beside the folder ("<folder>.log", ...), so a
-// folder mounted read-only still records them.
+// misbehaviours are those of real service tools, none kinder. The notes and the
+// tool's state go beside the folder ("<folder>.log", ...), so a folder mounted
+// read-only still records them.
 class FakeServiceTool {
 public:
     // What a command does instead of its work, once for each call of misbehave.
@@ -19,6 +20,9 @@ public:
         Refuses,  // exits with code 3, the service as it was
         Hangs,    // never returns, the service as it was
         Pretends, // exits with code 0, the service as it was
+        Late,     // exits with code 0 at once, does its work 2 s later
+        Early,    // exits with code 0 at once, does its work 1 s later
+        Slow,     // does its work 4 s later, then exits as it would have
     };
 
     // Writes "firebird.conf" (`conf`; by default its port line on a free port)

@@ -42,6 +42,11 @@ StallingPeer::StallingPeer(Mode mode, std::chrono::milliseconds interval)
     start();
 }
 
+StallingPeer::StallingPeer(Mode mode, quint16 port)
+    : m_mode(mode), m_interval(std::chrono::seconds(2)) {
+    start(port);
+}
+
 StallingPeer::StallingPeer(quint16 serverPort, pid_t serverPid)
     : m_mode(Mode::Relay), m_interval(0), m_serverPort(serverPort), m_serverPid(serverPid) {
     start();
@@ -52,7 +57,8 @@ StallingPeer::~StallingPeer() {
     if (m_paused)
         ::kill(m_serverPid, SIGCONT);
     ::shutdown(m_listener, SHUT_RDWR);
-    m_acceptor.join();
+    if (m_acceptor.joinable())
+        m_acceptor.join();
     {
         std::lock_guard lock(m_mutex);
         for (int socket : m_sockets)
@@ -65,14 +71,20 @@ StallingPeer::~StallingPeer() {
         ::close(socket);
 }
 
-void StallingPeer::start() {
+void StallingPeer::start(quint16 port) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A chosen port may hold connections of an earlier test in TIME_WAIT.
+    const int reuse = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(m_listener, 16) != 0 ||
+    const bool bound = ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    if (!bound && port)
+        return; // taken: port() stays 0, nothing accepts
+    if (!bound || ::listen(m_listener, 16) != 0 ||
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("no loopback listener");
     m_port = ntohs(address.sin_port);
@@ -118,6 +130,10 @@ void StallingPeer::acceptLoop() {
 }
 
 void StallingPeer::stall(int client) {
+    if (m_mode == Mode::Closing) {
+        ::shutdown(client, SHUT_RDWR);
+        return;
+    }
     qsizetype next = 0; // of the op_dummy bytes, when trickling
     char buffer[4096];
     bool hungUp = false;

@@ -17,13 +17,17 @@
 class StallingPeer {
 public:
     enum class Mode {
-        Silent,    // accepts and reads, never writes
+        Silent,    // accepts and reads, never writes: a hung service
+        Closing,   // accepts and closes at once, as most other programs' listeners do
         Trickle,   // one byte every interval: an op_dummy packet, byte by byte
         KeepAlive, // a whole op_dummy packet every interval
         Relay,     // forwards to the server, pausing or slowing it as told
     };
 
     explicit StallingPeer(Mode mode, std::chrono::milliseconds interval = std::chrono::seconds(2));
+    // A listener on `port` of 127.0.0.1, which must be free; port() is 0 when
+    // it is taken.
+    StallingPeer(Mode mode, quint16 port);
     // A relay to the server listening on `serverPort`, whose process is `serverPid`.
     StallingPeer(quint16 serverPort, pid_t serverPid);
     ~StallingPeer();
@@ -51,7 +55,7 @@ public:
     void hangUp();
 
 private:
-    void start();
+    void start(quint16 port = 0);
     void acceptLoop();
     void stall(int client);
     void relay(int client, int connection);

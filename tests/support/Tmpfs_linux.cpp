@@ -19,9 +19,11 @@ Tmpfs::Tmpfs(const QString& folder) : m_folder(folder) {
     m_mounted = run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder});
 }
 
+// A process just killed may still hold its working folder on the mount for a
+// moment after its files are closed: the mount then goes once it lets go.
 Tmpfs::~Tmpfs() {
-    if (m_mounted)
-        run("umount", {m_folder});
+    if (m_mounted && !run("umount", {m_folder}))
+        run("umount", {"--lazy", m_folder});
 }
 
 bool Tmpfs::remountReadOnly() {

@@ -1,10 +1,13 @@
 // A client library reduced to the entry points the program resolves, each doing
 // nothing: what the saves need to get as far as the tester without a server.
 // The library-proof tests build it again with a damage of their own chosen by a
-// definition: a load that crashes, ends the process or never ends, or a missing
-// entry point.
+// definition: a load that crashes, ends the process or never ends, a missing
+// entry point, or (Windows) a load that ends the process when it inherited a
+// handle of the program that started it.
 #include <cstdlib>
 #ifdef _WIN32
+#include <cwchar>
+#include <iterator>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -49,11 +52,27 @@ __attribute__((constructor)) static void onLoad() {
 }
 #elif defined(STAND_IN_HANGS_ON_LOAD)
 __attribute__((constructor)) static void onLoad() {
-    for (;;)
 #ifdef _WIN32
+    // A test that waits for the hang to begin names this event.
+    if (const HANDLE hanging = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, L"parvel-stand-in-hangs"))
+        ::SetEvent(hanging);
+    for (;;)
         ::Sleep(INFINITE);
 #else
+    for (;;)
         ::pause();
 #endif
+}
+#elif defined(STAND_IN_EXITS_IF_INHERITED) && defined(_WIN32)
+// Ends the process with code 42 when it holds a handle of a file whose name
+// holds "parvel-inherited": one inherited from the program that started it.
+__attribute__((constructor)) static void onLoad() {
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+        wchar_t name[MAX_PATH * 2];
+        const DWORD size = ::GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(value), name,
+                                                       DWORD(std::size(name)), 0);
+        if (size > 0 && size < std::size(name) && std::wcsstr(name, L"parvel-inherited"))
+            std::_Exit(42);
+    }
 }
 #endif

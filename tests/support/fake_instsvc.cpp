@@ -1,13 +1,18 @@
 // The service tool of FakeServiceTool on Windows, F being its folder: appends its
 // first argument and a line end to "F.log" (appends are atomic, so commands
 // running at once each leave their whole line). "start" starts the server, a
-// copy of this program ("F.server.exe") run as "serve PORT", on the port that
-// F\firebird.conf sets (its last active "RemoteServicePort" line, 3050 when
+// copy of this program ("F.server.exe") run as "serve PORT READY", on the port
+// that F\firebird.conf sets (its last active "RemoteServicePort" line, 3050 when
 // none), and returns once it listens; "stop" ends it and returns once it has
 // ended. Each fails (exit code 3) on a server already running or already
-// stopped. A line "COMMAND refuse", "COMMAND hang" or "COMMAND pretend" in
-// "F.fail" makes the next COMMAND exit with code 3, never return or exit with
-// code 0, the server as it was, and is taken off the list.
+// stopped. A line "COMMAND HOW" in "F.fail" changes the next COMMAND, and is
+// taken off the list: "refuse" exits with code 3, "hang" never returns,
+// "pretend" exits with code 0, the server as it was; "late" exits with code 0
+// at once and the server listens 2 s later (start), "early" exits with code 0
+// at once and the server ends 1 s later (stop), "slow" does the work 4 s later.
+// What runs on behind a command is noted in "F.hung", for the test to end.
+// Run as "servico" by the system's service manager, it is a service that does
+// nothing but answer its controls (the service-state tests register it).
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -62,9 +67,13 @@ std::string failure(const std::wstring& list, const std::string& command) {
     return found;
 }
 
-// As the server reads its configuration: the last active setting wins.
+// As the server reads its configuration: the last active setting wins, one
+// behind a byte-order mark too.
 int configuredPort(const std::wstring& conf) {
-    std::istringstream lines(contents(conf));
+    std::string text = contents(conf);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::istringstream lines(text);
     std::string line;
     int port = 3050;
     const std::string name = "remoteserviceport";
@@ -87,7 +96,8 @@ int configuredPort(const std::wstring& conf) {
     return port;
 }
 
-int serve(int port, const wchar_t* ready) {
+int serve(int port, const wchar_t* ready, DWORD delayMs) {
+    ::Sleep(delayMs);
     WSADATA data;
     if (::WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return 1;
@@ -101,8 +111,8 @@ int serve(int port, const wchar_t* ready) {
         ::listen(listener, 16) != 0)
         return 1;
     const HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, ready);
-    if (!event || !::SetEvent(event))
-        return 1;
+    if (event)
+        ::SetEvent(event);
     for (;;) {
         const SOCKET connection = ::accept(listener, nullptr, nullptr);
         if (connection != INVALID_SOCKET)
@@ -110,57 +120,113 @@ int serve(int port, const wchar_t* ready) {
     }
 }
 
-int start(const std::wstring& base) {
+// A copy of this program beside the folder, run with `arguments`: a running
+// program cannot be deleted, and a test may take the tool away meanwhile.
+bool runCopy(const std::wstring& base, const std::wstring& arguments,
+             PROCESS_INFORMATION& process) {
+    wchar_t tool[4096] = {};
+    ::GetModuleFileNameW(nullptr, tool, 4096);
+    const std::wstring program = base + L".server.exe";
+    // A copy already running (the server, when a stop runs on behind) is the
+    // same program.
+    if (!::CopyFileW(tool, program.c_str(), FALSE) &&
+        ::GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    std::wstring line = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    return ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                            CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
+                            &process);
+}
+
+int start(const std::wstring& base, DWORD delayMs) {
     if (!contents(base + L".pid").empty())
         return 3;
     const std::wstring ready = L"Local\\fake_instsvc_" + std::to_wstring(::GetCurrentProcessId());
     const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
-    // The server runs from a copy beside the folder: a running program cannot be
-    // deleted, and a test may take the tool away while the server runs.
-    wchar_t tool[4096] = {};
-    ::GetModuleFileNameW(nullptr, tool, 4096);
-    const std::wstring program = base + L".server.exe";
-    if (!::CopyFileW(tool, program.c_str(), FALSE))
-        return 3;
-    std::wstring line = L"\"" + program + L"\" serve " +
-                        std::to_wstring(configuredPort(base + L"\\firebird.conf")) + L" " + ready;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!event || !::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
-                                    CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
-                                    &startup, &process))
+    if (!event || !runCopy(base,
+                           L"serve " + std::to_wstring(configuredPort(base + L"\\firebird.conf")) +
+                               L" " + ready + L" " + std::to_wstring(delayMs),
+                           process))
         return 3;
-    // Either it listens, or it ended without.
+    // Either it listens, or it ended without; a late start is not waited for.
     const HANDLE either[] = {event, process.hProcess};
-    const DWORD which = ::WaitForMultipleObjects(2, either, FALSE, 30000);
-    if (which != WAIT_OBJECT_0) {
+    if (delayMs == 0 && ::WaitForMultipleObjects(2, either, FALSE, 30000) != WAIT_OBJECT_0) {
         ::TerminateProcess(process.hProcess, 1);
         return 3;
     }
     return append(base + L".pid", std::to_string(process.dwProcessId) + '\n') ? 0 : 3;
 }
 
+// The service counts as stopped from the moment the stop begins.
 int stop(const std::wstring& base) {
     const DWORD id = DWORD(std::atol(contents(base + L".pid").c_str()));
     if (id == 0)
         return 3;
+    ::DeleteFileW((base + L".pid").c_str());
     const HANDLE server = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
     if (server) {
         ::TerminateProcess(server, 0);
         ::WaitForSingleObject(server, INFINITE);
         ::CloseHandle(server);
     }
-    ::DeleteFileW((base + L".pid").c_str());
     return 0;
+}
+
+// "early": the stop itself runs on in a copy, a second from now.
+int stopLater(const std::wstring& base) {
+    if (contents(base + L".pid").empty())
+        return 3;
+    PROCESS_INFORMATION process{};
+    if (!runCopy(base, L"stop-later \"" + base + L"\"", process))
+        return 3;
+    append(base + L".hung", std::to_string(process.dwProcessId) + '\n');
+    return 0;
+}
+
+SERVICE_STATUS_HANDLE serviceHandle = nullptr;
+HANDLE stopRequested = nullptr;
+
+void report(DWORD state) {
+    SERVICE_STATUS status{};
+    status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status.dwCurrentState = state;
+    status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
+    ::SetServiceStatus(serviceHandle, &status);
+}
+
+void WINAPI control(DWORD code) {
+    if (code == SERVICE_CONTROL_STOP) {
+        report(SERVICE_STOP_PENDING);
+        ::SetEvent(stopRequested);
+    }
+}
+
+void WINAPI serviceMain(DWORD, LPWSTR*) {
+    stopRequested = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    serviceHandle = ::RegisterServiceCtrlHandlerW(L"", control);
+    report(SERVICE_RUNNING);
+    ::WaitForSingleObject(stopRequested, INFINITE);
+    report(SERVICE_STOPPED);
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (command == L"serve" && argc == 4)
-        return serve(_wtoi(argv[2]), argv[3]);
+    if (command == L"serve" && argc == 5)
+        return serve(_wtoi(argv[2]), argv[3], DWORD(_wtoi(argv[4])));
+    if (command == L"servico") {
+        wchar_t name[] = L"";
+        SERVICE_TABLE_ENTRYW table[] = {{name, serviceMain}, {nullptr, nullptr}};
+        return ::StartServiceCtrlDispatcherW(table) ? 0 : 1;
+    }
+    if (command == L"stop-later" && argc == 3) {
+        ::Sleep(1000);
+        return stop(argv[2]);
+    }
     const std::wstring base = folder();
     const std::string name(command.begin(), command.end());
     if (!append(base + L".log", name + '\n'))
@@ -174,9 +240,11 @@ int wmain(int argc, wchar_t** argv) {
         append(base + L".hung", std::to_string(::GetCurrentProcessId()) + '\n');
         ::Sleep(INFINITE);
     }
+    if (how == "slow")
+        ::Sleep(4000);
     if (command == L"start")
-        return start(base);
+        return start(base, how == "late" ? 2000 : 0);
     if (command == L"stop")
-        return stop(base);
+        return how == "early" ? stopLater(base) : stop(base);
     return 2;
 }

@@ -106,10 +106,41 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
     return load_linux_client(self);
 }
 
+/* The parameter buffer's tags of the file name's encoding (ibase.h). */
+enum { dpb_version1 = 1, dpb_utf8_filename = 77 };
+
+static BOOL names_file_in_utf8(const char* dpb, LONG length) {
+    if (length < 1 || dpb[0] != dpb_version1)
+        return FALSE;
+    for (LONG at = 1; at + 1 < length; at += 2 + (unsigned char)dpb[at + 1]) {
+        if (dpb[at] == dpb_utf8_filename)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+/* The Windows client (Firebird 3) takes a database's name in the program's ANSI
+ * code page, sends it in UTF-8 and says so in the parameter buffer, unless that
+ * buffer says the name is UTF-8 already. The Linux client would read it in the C
+ * library's character set instead, which Wine's processes have as ASCII: the
+ * name goes to it in UTF-8, marked as such. */
 ISC_STATUS WINAPI isc_attach_database(ISC_STATUS* status, LONG name_length, const char* name,
                                       FB_API_HANDLE* handle, LONG dpb_length, const char* dpb) {
-    return linux_client.attach_database(status, (short)name_length, name, handle, (short)dpb_length,
-                                        dpb);
+    if (names_file_in_utf8(dpb, dpb_length) || dpb_length < 1 || dpb_length > 1000)
+        return linux_client.attach_database(status, (short)name_length, name, handle,
+                                            (short)dpb_length, dpb);
+    WCHAR wide[1024];
+    char utf8[4096];
+    char marked[1002];
+    const int size = name_length > 0 ? (int)name_length : (int)strlen(name);
+    const int wide_size = MultiByteToWideChar(CP_ACP, 0, name, size, wide, 1024);
+    const int utf8_size = WideCharToMultiByte(CP_UTF8, 0, wide, wide_size, utf8, sizeof utf8, NULL,
+                                              NULL);
+    memcpy(marked, dpb, (size_t)dpb_length);
+    marked[dpb_length] = dpb_utf8_filename;
+    marked[dpb_length + 1] = 0;
+    return linux_client.attach_database(status, (short)utf8_size, utf8, handle,
+                                        (short)(dpb_length + 2), marked);
 }
 
 ISC_STATUS WINAPI isc_detach_database(ISC_STATUS* status, FB_API_HANDLE* handle) {

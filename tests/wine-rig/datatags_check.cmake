@@ -1,7 +1,10 @@
-# Runs a test program with -datatags and compares its rows with the ones CTest
-# runs it for, so that a row added to the program runs in some CTest entry:
-#   cmake -DEMULATOR=... -DPROGRAM=... -DFUNCTION=... "-DROWS=a;b" -P datatags_check.cmake
-# QtTest prints one line per row: "<class> <function> <row>".
+# Runs a test program with -datatags and compares what it has, every row of every
+# test function and every function without rows, with what CTest runs it for, so
+# that a row or a function added to the program runs in some CTest entry:
+#   cmake -DEMULATOR=... -DPROGRAM=... "-DENTRIES=function:row;function" -P datatags_check.cmake
+# Each entry is an argument the program is run with. QtTest prints one line per
+# row, "<class> <function> <row>", and one per function without rows,
+# "<class> <function>".
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} -datatags
     OUTPUT_VARIABLE output RESULT_VARIABLE result)
@@ -12,21 +15,24 @@ string(REPLACE "\r" "" output "${output}")
 string(REPLACE "\n" ";" lines "${output}")
 set(found)
 foreach(line IN LISTS lines)
-    if(line MATCHES "^[^ ]+ ${FUNCTION} (.+)$")
+    if(line MATCHES "^[^ ]+ ([^ ]+) (.+)$")
+        list(APPEND found "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^[^ ]+ ([^ ]+)$")
         list(APPEND found "${CMAKE_MATCH_1}")
     endif()
 endforeach()
 if(NOT found)
-    message(FATAL_ERROR "${PROGRAM} names no row of ${FUNCTION}:\n${output}")
+    message(FATAL_ERROR "${PROGRAM} names no test function:\n${output}")
 endif()
-foreach(row IN LISTS found)
-    if(NOT row IN_LIST ROWS)
-        message(FATAL_ERROR "row \"${row}\" of ${FUNCTION} runs in no CTest entry: "
-            "add it to the rows in tests/wine-rig/CMakeLists.txt")
+foreach(entry IN LISTS found)
+    if(NOT entry IN_LIST ENTRIES)
+        message(FATAL_ERROR "\"${entry}\" runs in no CTest entry: add it to the entries in "
+            "tests/wine-rig/CMakeLists.txt")
     endif()
 endforeach()
-foreach(row IN LISTS ROWS)
-    if(NOT row IN_LIST found)
-        message(FATAL_ERROR "CTest runs row \"${row}\", which ${FUNCTION} does not have")
+foreach(entry IN LISTS ENTRIES)
+    if(NOT entry IN_LIST found)
+        message(FATAL_ERROR "CTest runs \"${entry}\", which the program does not have")
     endif()
 endforeach()
+message(STATUS "each of ${PROGRAM}'s rows and functions runs in a CTest entry: ${found}")

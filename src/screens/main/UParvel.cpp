@@ -17,6 +17,7 @@
 #include "rules/SaveTable.h"
 #include "screens/alternate/UParvelNovo.h"
 #include "ui/DialogService.h"
+#include "ui/Pictures.h"
 #include "ui_UParvel.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ TFParvel::TFParvel(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui(std::make_unique<Ui::TFParvel>()) {
     ui->setupUi(this);
+    showPictures();
     // On the tab bar alone: a style sheet on the tab widget restyles every field of
     // its pages too, which cost 4% of the instructions run before the window shows.
     ui->PGD->tabBar()->setStyleSheet(estiloAbas);
@@ -74,6 +76,32 @@ TFParvel::TFParvel(QWidget* parent)
 }
 
 TFParvel::~TFParvel() = default;
+
+// Set here rather than in the .ui: uic's code has QIcon and QPixmap read the
+// files, which loads every picture plugin first (see Pictures).
+void TFParvel::showPictures() {
+    Pictures pictures;
+    const auto file = [](const char* name) {
+        return QStringLiteral(":/icones/%1.png").arg(QLatin1String(name));
+    };
+    setWindowIcon(pictures.icon(file("banco")));
+    const std::pair<QAbstractButton*, const char*> icons[] = {
+        {ui->rLocal, "computador"},   {ui->rTCPIP, "rede"},
+        {ui->rbWinBD, "janelas"},     {ui->rbLinuxBD, "terminal"},
+        {ui->rbWinTABDEF, "janelas"}, {ui->rbLinuxTABDEF, "terminal"},
+        {ui->BitBtn1, "pasta"},       {ui->BitBtn2, "pasta"},
+        {ui->BitBtn3, "pasta"},       {ui->BitBtn6, "pasta"},
+        {ui->BitBtn7, "pasta"},       {ui->BitBtn4, "arquivo"},
+        {ui->btnSalvarANX, "testar"}, {ui->btnTestaIntegra, "conectar"},
+        {ui->BitPadrao, "padrao"},    {ui->btnNovoModelo, "novo"},
+        {ui->BitSalvar, "concluir"},  {ui->BitSair, "sair"},
+    };
+    for (const auto& [button, name] : icons)
+        button->setIcon(pictures.icon(file(name)));
+    ui->Image1->setPixmap(pictures.pixmap(file("biblioteca")));
+    for (QLabel* label : {ui->Image2, ui->Image3, ui->Image4, ui->Image5})
+        label->setPixmap(pictures.pixmap(file("aviso")));
+}
 
 void TFParvel::connectHandlers() {
     const auto whenSelected = [this](QRadioButton* radio, void (TFParvel::*handler)()) {

@@ -100,6 +100,7 @@ private:
         void (TFParvel::*exit)() = nullptr;
     };
 
+    void showPictures();
     void connectHandlers();
     void bindFocus(QWidget* field, void (TFParvel::*enter)(), void (TFParvel::*exit)());
     bool keyPreview(QObject* watched, const QKeyEvent& key);

@@ -9,7 +9,8 @@
 #include "Tmpfs.h"
 #include "WhenModalShows.h"
 #include "config/ExecutableFolder.h"
-#include "rules/ServiceRestart.h"
+#include "rules/LocalRestart.h"
+#include "rules/RestartWorker.h"
 #include "screens/main/UParvel.h"
 #include "ui/QtDialogService.h"
 #include "ui_UParvel.h"
@@ -18,15 +19,29 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
 #include <optional>
 #include <tuple>
+#ifdef Q_OS_WIN
+#include "config/WindowsFileCalls.h"
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+// A write-protected disk, as Windows refuses a deletion there; no such disk can
+// be made in a test, so the store's deletion meets the refusal through its seam.
+BOOL WINAPI writeProtectedDeletion(LPCWSTR) {
+    ::SetLastError(ERROR_WRITE_PROTECT);
+    return FALSE;
+}
+#endif
 
 const QString pingFailed =
     QStringLiteral("Impossível Continuar, o teste de Conexão com o Servidor Falhou.\rAcione seu "
@@ -38,6 +53,31 @@ const QString dllBlank = QStringLiteral("Caminho da DLL de Conexão Precisa ser 
 
 // What reaching the tester looks like in the tables' "box" column.
 const QString tester = QStringLiteral("tester");
+
+// The Local restart's words. The stand-in library's service manager answers
+// nothing a server would, so the count of connections is not known.
+const QString unknownCount =
+    "question: Não foi possível saber quantas conexões estão abertas no servidor Firebird deste "
+    "computador (porta <old>): Resposta inesperada do gerenciador de serviços: 0.\rPara mudar a "
+    "porta para <new>, o serviço do Firebird será parado, e todas as conexões abertas serão "
+    "desconectadas: o trabalho que não foi gravado se perde.\rParar o serviço do Firebird agora?";
+const QString ruvIniKept = "O arquivo \"ruv.ini\" não foi alterado.";
+const QString untouched = "O serviço do Firebird não foi parado e nada foi alterado.";
+const QString putBack = "O arquivo \"<conf>\" voltou a ser como era, com a porta <old>.";
+const QString backOnOld =
+    "O servidor Firebird foi iniciado novamente e está em execução na porta <old>.";
+const QString startFailed = "O comando start do serviço do Firebird falhou (código de saída 3).";
+const QString stopped =
+    "O servidor Firebird está parado: nenhuma estação alcança os bancos de dados até que ele "
+    "volte. Inicie o serviço do Firebird (em Serviços do Windows, ou com \"instsvc.exe start\" na "
+    "pasta \"<dll>\"); ele usará a porta <old> do arquivo \"<conf>\". Se não iniciar, veja o "
+    "firebird.log da instalação.";
+const QString connected = "CONEXÃO ESTABELECIDA COM SUCESSO.";
+
+const QHash<QString, FakeServiceTool::Failure> failures{
+    {"refuse", FakeServiceTool::Failure::Refuses},   {"hang", FakeServiceTool::Failure::Hangs},
+    {"pretend", FakeServiceTool::Failure::Pretends}, {"late", FakeServiceTool::Failure::Late},
+    {"early", FakeServiceTool::Failure::Early},      {"slow", FakeServiceTool::Failure::Slow}};
 
 bool touch(const QString& path) {
     QFile file(path);
@@ -106,8 +146,8 @@ private slots:
     void undeletableCopyEndsTheMainSave();
     void withoutRightsALocalSaveTouchesNothing_data();
     void withoutRightsALocalSaveTouchesNothing();
-    void localRestartLeavesTheServerRunning_data();
-    void localRestartLeavesTheServerRunning();
+    void localRestartEndsWhereTheWorkstationsLook_data();
+    void localRestartEndsWhereTheWorkstationsLook();
     void attachmentsFilePicker_data();
     void attachmentsFilePicker();
 
@@ -126,6 +166,9 @@ private:
     void stopsAtTheFirstFailure(bool attachments);
     // The box a save ended with, or "tester" when it got as far as the tester.
     QString outcome() const;
+    // "stop refuse", "start late", ... (FakeServiceTool::Failure by its word), "no
+    // tool", "conf read-only".
+    void misbehave(const QStringList& misbehaviours);
     QString dir() const { return m_dir->path(); }
     QString withDir(QString text) const { return text.replace("<dir>", dir()); }
 
@@ -148,6 +191,7 @@ void TestSaveChecks::init() {
     QVERIFY(touch(dir() + "/anexos/RUVARQUIVOS.FDB"));
     m_recorder.clear();
     m_recorder.pickerAnswers.clear();
+    m_recorder.questionAnswers = {true};
     m_recorder.onRecord = nullptr;
     // The tester's refusal: the save logs it and writes nothing.
     m_recorder.onModal = [](QDialog&) { return 2; };
@@ -159,7 +203,7 @@ void TestSaveChecks::cleanup() {
     m_screen.reset();
     // While its folder is there: it ends the server and the commands it left running.
     m_tool.reset();
-    ServiceRestart::setLimitForTesting(std::nullopt);
+    LocalRestart::setBoundsForTesting(std::nullopt);
     setDialogs(nullptr);
     ExecutableFolder::clearForTesting();
     MantemServico = false;
@@ -205,13 +249,33 @@ void TestSaveChecks::save(bool attachments) {
                       Qt::LeftButton);
 }
 
+// Up to the tester; the Local restart's question about connections, answered
+// "Sim" unless a test says otherwise, is no outcome.
 QString TestSaveChecks::outcome() const {
     QStringList seen;
-    for (const RecordingDialogService::Entry& entry : m_recorder.entries)
-        seen.append(entry.kind == QLatin1String("modal") && entry.text == QLatin1String("TFConecta")
-                        ? tester
-                        : entry.kind);
+    for (const RecordingDialogService::Entry& entry : m_recorder.entries) {
+        if (entry.kind == QLatin1String("modal") && entry.text == QLatin1String("TFConecta")) {
+            seen.append(tester);
+            break;
+        }
+        if (entry.kind != QLatin1String("question"))
+            seen.append(entry.kind);
+    }
     return seen.join(u',');
+}
+
+void TestSaveChecks::misbehave(const QStringList& misbehaviours) {
+    const QString dll = dir() + "/dll/";
+    for (const QString& misbehaviour : misbehaviours) {
+        if (misbehaviour == "no tool")
+            QVERIFY(QFile::remove(dll + "instsvc.exe"));
+        else if (misbehaviour == "conf read-only")
+            QVERIFY(
+                QFile::setPermissions(dll + "firebird.conf", QFile::ReadOwner | QFile::ReadGroup));
+        else
+            QVERIFY(m_tool->misbehave(misbehaviour.section(' ', 0, 0),
+                                      failures.value(misbehaviour.section(' ', 1))));
+    }
 }
 
 void TestSaveChecks::addFailureColumns() {
@@ -560,11 +624,18 @@ void TestSaveChecks::serviceRestartOfBothSaves() {
     QFETCH(bool, keepService);
     MantemServico = keepService;
     const QByteArray before = m_tool->conf();
+    // The test passes and "ruv.ini" is written: the move is kept.
+    QStringList commandsAtTheTester;
+    m_recorder.onModal = [&](QDialog&) {
+        commandsAtTheTester = m_tool->commands();
+        return 1;
+    };
 
     save(attachments);
 
     QCOMPARE(outcome(), tester);
     // In order, and ended before the tester ran.
+    QCOMPARE(commandsAtTheTester, commands);
     QCOMPARE(m_tool->commands(), commands);
     QCOMPARE(m_tool->conf(), rewritten ? QByteArray("RemoteServicePort = 3999\r\n") : before);
 }
@@ -572,9 +643,10 @@ void TestSaveChecks::serviceRestartOfBothSaves() {
 void TestSaveChecks::undeletableCopyEndsTheMainSave_data() {
     QTest::addColumn<bool>("readOnlyDisk");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("read-only copy")
-        << false << "o usuário não tem permissão de acesso ao arquivo ou à pasta dele";
+    QTest::newRow("read-only copy") << false << "o arquivo está marcado como somente leitura";
+#ifndef Q_OS_WIN
     if (Tmpfs::supported())
+#endif
         QTest::newRow("read-only disk") << true << "o disco está somente para leitura";
 }
 
@@ -588,8 +660,10 @@ void TestSaveChecks::undeletableCopyEndsTheMainSave() {
     const QString app = dir() + "/app";
     QVERIFY(QDir(dir()).mkdir("app"));
     std::optional<Tmpfs> disk;
+#ifndef Q_OS_WIN
     if (readOnlyDisk)
         QVERIFY(disk.emplace(app).mounted());
+#endif
     ExecutableFolder::setForTesting(app + u'/');
     const QByteArray stored = "[RUV]\r\nServidor=antigo\r\n";
     FileBytes::write(app + "/ruv.ini", stored);
@@ -597,8 +671,14 @@ void TestSaveChecks::undeletableCopyEndsTheMainSave() {
     const auto writable = qScopeGuard([&] {
         QFile::setPermissions(app + "/ruv.dat", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     });
+#ifdef Q_OS_WIN
+    const auto systemCalls = qScopeGuard([] { WindowsFileCalls::current() = WindowsFileCalls(); });
+    if (readOnlyDisk)
+        WindowsFileCalls::current().remove = writeProtectedDeletion;
+#else
     if (readOnlyDisk)
         QVERIFY(disk->remountReadOnly());
+#endif
     else
         QVERIFY(QFile::setPermissions(app + "/ruv.dat", QFileDevice::ReadOwner));
     const QByteArray conf = m_tool->conf();
@@ -628,8 +708,8 @@ void TestSaveChecks::withoutRightsALocalSaveTouchesNothing() {
     QFETCH(bool, attachments);
     openFilled(attachments);
     apply({"rLocal=sim"});
-    ServiceRestart::setRightsForTesting(false);
-    const auto restore = qScopeGuard([] { ServiceRestart::setRightsForTesting(std::nullopt); });
+    LocalRestart::setRightsForTesting(false);
+    const auto restore = qScopeGuard([] { LocalRestart::setRightsForTesting(std::nullopt); });
     const QByteArray conf = m_tool->conf();
 
     save(attachments);
@@ -640,165 +720,302 @@ void TestSaveChecks::withoutRightsALocalSaveTouchesNothing() {
     QCOMPARE(m_tool->conf(), conf);
 }
 
-void TestSaveChecks::localRestartLeavesTheServerRunning_data() {
+void TestSaveChecks::localRestartEndsWhereTheWorkstationsLook_data() {
     // "<old>" is the port the server runs on before the save, "<new>" the one typed,
     // "<conf>" the installation's firebird.conf, "<dll>" its connection-library folder.
-    QTest::addColumn<QByteArray>("conf"); // null: there is none
-    QTest::addColumn<bool>("readOnly");
-    // "stop refuse" (exit code 3), "start hang" (never ends), "stop pretend" (exit code 0,
-    // nothing done); "no tool": no instsvc.exe
+    QTest::addColumn<bool>("attachments"); // the attachments save, else the main one
+    QTest::addColumn<QByteArray>("conf");  // null: "RemoteServicePort = <old>"; "none": no file
+    QTest::addColumn<bool>("serving");     // the service runs when the save begins
+    QTest::addColumn<bool>("keepService");
+    QTest::addColumn<bool>("samePort"); // the port typed is the one the server has
+    // "stop refuse", "start late", ... (FakeServiceTool::Failure by its word), "no tool",
+    // "conf read-only", "new port held": before the save; "undo ..." while the tester runs.
     QTest::addColumn<QStringList>("misbehaviours");
+    QTest::addColumn<QList<int>>("bounds");   // command, wait-out, settle; empty: the table's
+    QTest::addColumn<QList<bool>>("answers"); // to the question about connections
+    QTest::addColumn<bool>("testPasses");
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QString>("listens");  // "<old>", "<new>" or nothing
     QTest::addColumn<QByteArray>("after"); // firebird.conf afterwards; null: as it was
-    QTest::addColumn<QString>("box");      // empty: the tester ran, "ruv.ini" was written
-    const QByteArray portLine = "RemoteServicePort = <old>\r\n";
-    const QString untouched = "\rO serviço do Firebird não foi parado e nada foi alterado.";
-    const QString iniKept = "\rO arquivo \"ruv.ini\" não foi alterado.";
-    const QString startFailed =
-        "O comando start do serviço do Firebird falhou (código de saída 3).";
-    const QString putBack = "\rO arquivo \"<conf>\" voltou a ser como era, com a porta <old>, e o "
-                            "comando start foi enviado mais uma vez.\r";
+    // Every box in order, "kind: text"; the tester as "tester". "ruv.ini" is
+    // written (with PORTACON=<new>) when the tester shows and passes.
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("lastLine"); // of the message log
+
+    const QByteArray moved = "RemoteServicePort = <new>\r\n";
     const QStringList restart{"stop", "start"};
-    QTest::newRow("firebird.conf missing")
-        << QByteArray() << false << QStringList{} << QStringList{} << "<old>" << QByteArray()
-        << "O Caminho da DLL de conexão com o Firebird não contem o arquivo de configuração "
-           "\"firebird.conf\".\rA Porta de conexão não pode ser alterada." +
-               untouched;
-    QTest::newRow("firebird.conf read-only")
-        << portLine << true << QStringList{} << QStringList{} << "<old>" << QByteArray()
-        << "Não foi possível gravar o arquivo \"<conf>\": o usuário não tem permissão de acesso "
-           "ao arquivo ou à pasta dele." +
-               untouched;
-    QTest::newRow("service tool missing")
-        << portLine << false << QStringList{"no tool"} << QStringList{} << "<old>" << QByteArray()
-        << "O programa de serviço do Firebird \"<dll>instsvc.exe\" não foi encontrado." + untouched;
-    QTest::newRow("port line of other spacing")
-        << QByteArray("# porta\r\nRemoteServicePort=<old>\r\n") << false << QStringList{} << restart
-        << "<new>" << QByteArray("# porta\r\nRemoteServicePort = <new>\r\n") << QString();
-    QTest::newRow("no port line: the default port, one line added")
-        << QByteArray("#RemoteServicePort=3051\r\nDefaultDbCachePages = 2048\r\n") << false
-        << QStringList{} << restart << "<new>"
+    const QStringList restartAndBack{"stop", "start", "stop", "start"};
+    const QString back = "warning: " + putBack + '\r' + backOnOld + '\r' + ruvIniKept;
+    const QStringList passed{unknownCount, tester};
+    const QStringList failedAndBack{unknownCount, tester, back};
+    const QList<int> table;
+    const auto main = [](const char* name) -> QTestData& { return QTest::newRow(name) << false; };
+
+    main("moved, the test passed: kept")
+        << QByteArray() << true << false << false << QStringList{} << table << QList<bool>{true}
+        << true << restart << "<new>" << moved << passed << connected;
+    main("the test failed: back on the old port")
+        << QByteArray() << true << false << false << QStringList{} << table << QList<bool>{true}
+        << false << restartAndBack << "<old>" << QByteArray() << failedAndBack << ruvIniKept;
+    QTest::newRow("attachments save, the test failed: back on the old port")
+        << true << QByteArray() << true << false << false << QStringList{} << table
+        << QList<bool>{true} << false << restartAndBack << "<old>" << QByteArray() << failedAndBack
+        << ruvIniKept;
+    main("port unchanged: no restart for nothing")
+        << QByteArray() << true << false << true << QStringList{} << table << QList<bool>{} << true
+        << QStringList{} << "<old>" << QByteArray() << QStringList{tester} << connected;
+    main("others may be connected, answered Não")
+        << QByteArray() << true << false << false << QStringList{} << table << QList<bool>{false}
+        << true << QStringList{} << "<old>" << QByteArray() << QStringList{unknownCount}
+        << "O serviço do Firebird não foi parado e nada foi alterado: as conexões abertas "
+           "continuam.";
+    main("start returns 0 and never listens")
+        << QByteArray() << true << false << false << QStringList{"start pretend"}
+        << QList<int>{10000, 10000, 3000} << QList<bool>{true} << true
+        << QStringList{"stop", "start", "start"} << "<old>" << QByteArray()
+        << QStringList{unknownCount,
+                       "warning: O serviço do Firebird respondeu ao comando start, mas o servidor "
+                       "não aceitou conexões na porta <new> em 3 segundos.\r" +
+                           putBack + '\r' + backOnOld + '\r' + ruvIniKept}
+        << ruvIniKept;
+    main("start returns 0 and listens 2 s later")
+        << QByteArray() << true << false << false << QStringList{"start late"} << table
+        << QList<bool>{true} << true << restart << "<new>" << moved << passed << connected;
+    main("stop returns 0 and the port closes 1 s later")
+        << QByteArray() << true << false << false << QStringList{"stop early"} << table
+        << QList<bool>{true} << true << restart << "<new>" << moved << passed << connected;
+    main("stop passes its bound, then completes: waited out")
+        << QByteArray() << true << false << false << QStringList{"stop slow"}
+        << QList<int>{2000, 10000, 10000} << QList<bool>{true} << true << restart << "<new>"
+        << moved << passed << connected;
+    main("stop never ends: nothing more is sent")
+        << QByteArray() << true << false << false << QStringList{"stop hang"}
+        << QList<int>{1000, 1000, 10000} << QList<bool>{true} << true << QStringList{"stop"}
+        << "<old>" << QByteArray()
+        << QStringList{unknownCount,
+                       "warning: O comando stop do serviço do Firebird não terminou em 2 segundos "
+                       "e continua em execução.\rNão se sabe como o servidor Firebird vai ficar "
+                       "quando esse comando terminar. O arquivo \"<conf>\" indica a porta <old>. "
+                       "Veja o serviço do Firebird em Serviços do Windows e, se estiver parado, "
+                       "inicie-o (ou use \"instsvc.exe start\" na pasta \"<dll>\") antes de salvar "
+                       "de novo.\r" +
+                           ruvIniKept}
+        << ruvIniKept;
+    main("service already stopped: moved and started")
+        << QByteArray() << false << false << false << QStringList{} << table << QList<bool>{}
+        << true << QStringList{"start"} << "<new>" << moved << QStringList{tester} << connected;
+    main("service already stopped, the test failed: back on the old port")
+        << QByteArray() << false << false << false << QStringList{} << table << QList<bool>{}
+        << false << QStringList{"start", "stop", "start"} << "<old>" << QByteArray()
+        << QStringList{tester, back} << ruvIniKept;
+    main("stop fails")
+        << QByteArray() << true << false << false << QStringList{"stop refuse"} << table
+        << QList<bool>{true} << true << QStringList{"stop"} << "<old>" << QByteArray()
+        << QStringList{unknownCount,
+                       "warning: O comando stop do serviço do Firebird falhou (código de saída "
+                       "3).\rO servidor Firebird continua em execução na porta <old>.\r" +
+                           ruvIniKept}
+        << ruvIniKept;
+    main("stop reports success, the server still answers")
+        << QByteArray() << true << false << false << QStringList{"stop pretend"}
+        << QList<int>{10000, 10000, 2000} << QList<bool>{true} << true << QStringList{"stop"}
+        << "<old>" << QByteArray()
+        << QStringList{unknownCount,
+                       "warning: O serviço do Firebird respondeu ao comando stop, mas o servidor "
+                       "continua aceitando conexões na porta <old> depois de 2 segundos.\rO "
+                       "servidor Firebird continua em execução na porta <old>.\r" +
+                           ruvIniKept}
+        << ruvIniKept;
+    main("start fails once") << QByteArray() << true << false << false
+                             << QStringList{"start refuse"} << table << QList<bool>{true} << true
+                             << QStringList{"stop", "start", "start"} << "<old>" << QByteArray()
+                             << QStringList{unknownCount, "warning: " + startFailed + '\r' +
+                                                              putBack + '\r' + backOnOld + '\r' +
+                                                              ruvIniKept}
+                             << ruvIniKept;
+    main("start fails twice") << QByteArray() << true << false << false
+                              << QStringList{"start refuse", "start refuse"} << table
+                              << QList<bool>{true} << true << QStringList{"stop", "start", "start"}
+                              << "" << QByteArray()
+                              << QStringList{unknownCount, "warning: " + startFailed + '\r' +
+                                                               putBack + '\r' + startFailed + '\r' +
+                                                               stopped + '\r' + ruvIniKept}
+                              << ruvIniKept;
+    main("the test failed, the old port's start fails: stopped, told how to start it")
+        << QByteArray() << true << false << false << QStringList{"undo start refuse"} << table
+        << QList<bool>{true} << false << restartAndBack << "" << QByteArray()
+        << QStringList{unknownCount, tester,
+                       "warning: " + putBack + '\r' + startFailed + '\r' + stopped + '\r' +
+                           ruvIniKept}
+        << ruvIniKept;
+    main("the test failed, the old file cannot be put back: the line to restore by hand")
+        << QByteArray() << true << false << false << QStringList{"undo conf read-only"} << table
+        << QList<bool>{true} << false << restartAndBack << "<new>" << moved
+        << QStringList{unknownCount, tester,
+                       "warning: Não foi possível gravar o arquivo \"<conf>\": o arquivo está "
+                       "marcado como somente leitura.\rRestaure à mão, no arquivo \"<conf>\", a "
+                       "linha \"RemoteServicePort = <old>\" e reinicie o serviço do Firebird.\rO "
+                       "servidor Firebird foi iniciado novamente e está em execução na porta "
+                       "<new>.\r" +
+                           ruvIniKept}
+        << ruvIniKept;
+    main("the new port is another program's")
+        << QByteArray() << true << false << false << QStringList{"new port held"} << table
+        << QList<bool>{} << true << QStringList{} << "<old>" << QByteArray()
+        << QStringList{"warning: A porta <new> já está em uso neste computador por outro "
+                       "programa: o servidor Firebird não poderia atender nela.\r" +
+                       untouched}
+        << untouched;
+    main("firebird.conf missing")
+        << QByteArray("none") << true << false << false << QStringList{} << table << QList<bool>{}
+        << true << QStringList{} << "<old>" << QByteArray()
+        << QStringList{"warning: O Caminho da DLL de conexão com o Firebird não contem o arquivo "
+                       "de configuração \"firebird.conf\".\rA Porta de conexão não pode ser "
+                       "alterada.\r" +
+                       untouched}
+        << untouched;
+    main("firebird.conf read-only: its own reason, not rights")
+        << QByteArray() << true << false << false << QStringList{"conf read-only"} << table
+        << QList<bool>{} << true << QStringList{} << "<old>" << QByteArray()
+        << QStringList{"warning: Não foi possível gravar o arquivo \"<conf>\": o arquivo está "
+                       "marcado como somente leitura.\r" +
+                       untouched}
+        << untouched;
+    main("service tool missing")
+        << QByteArray() << true << false << false << QStringList{"no tool"} << table
+        << QList<bool>{} << true << QStringList{} << "<old>" << QByteArray()
+        << QStringList{"warning: O programa de serviço do Firebird \"<dll>instsvc.exe\" não foi "
+                       "encontrado.\r" +
+                       untouched}
+        << untouched;
+    main("port line of other spacing behind a byte-order mark")
+        << QByteArray("\xEF\xBB\xBFRemoteServicePort=<old>\r\n# porta\r\n") << true << false
+        << false << QStringList{} << table << QList<bool>{true} << true << restart << "<new>"
+        << QByteArray("\xEF\xBB\xBFRemoteServicePort = <new>\r\n# porta\r\n") << passed
+        << connected;
+    main("no port line: the default port, one line added")
+        << QByteArray("#RemoteServicePort=3051\r\nDefaultDbCachePages = 2048\r\n") << true << false
+        << false << QStringList{} << table << QList<bool>{true} << true << restart << "<new>"
         << QByteArray("#RemoteServicePort=3051\r\nDefaultDbCachePages = 2048\r\n"
                       "RemoteServicePort = <new>\r\n")
-        << QString();
-    QTest::newRow("stop fails") << portLine << false << QStringList{"stop refuse"}
-                                << QStringList{"stop"} << "<old>" << QByteArray()
-                                << "O comando stop do serviço do Firebird falhou (código de saída "
-                                   "3).\rO servidor Firebird continua em execução na porta <old>." +
-                                       iniKept;
-    QTest::newRow("stop reports success, the server still answers")
-        << portLine << false << QStringList{"stop pretend"} << QStringList{"stop"} << "<old>"
-        << QByteArray()
-        << "O serviço do Firebird respondeu ao comando stop, mas o servidor continua aceitando "
-           "conexões na porta <old>.\rO servidor Firebird continua em execução na porta <old>." +
-               iniKept;
-    QTest::newRow("stop hangs past its bound")
-        << portLine << false << QStringList{"stop hang"} << QStringList{"stop"} << "<old>"
-        << QByteArray()
-        << "O serviço do Firebird não concluiu o comando stop em 2 segundos.\rO servidor Firebird "
-           "continua em execução na porta <old>." +
-               iniKept;
-    QTest::newRow("start fails once")
-        << portLine << false << QStringList{"start refuse"} << QStringList{"stop", "start", "start"}
-        << "<old>" << QByteArray()
-        << startFailed + putBack +
-               "O servidor Firebird foi iniciado novamente e está em execução na porta <old>." +
-               iniKept;
-    QTest::newRow("start fails twice")
-        << portLine << false << QStringList{"start refuse", "start refuse"}
-        << QStringList{"stop", "start", "start"} << "" << QByteArray()
-        << startFailed + putBack + startFailed +
-               "\rO servidor Firebird está parado: nenhuma estação alcança os bancos de dados até "
-               "que ele volte. Inicie o serviço do Firebird (em Serviços do Windows, ou com "
-               "\"instsvc.exe start\" na pasta \"<dll>\"); ele usará a porta <old> do arquivo "
-               "\"<conf>\". Se não iniciar, veja o firebird.log da instalação." +
-               iniKept;
+        << passed << connected;
+    main("service kept: the file alone moves")
+        << QByteArray() << true << true << false << QStringList{} << table << QList<bool>{} << true
+        << QStringList{} << "<old>" << moved << QStringList{tester} << connected;
+    main("service kept, the test failed: the file put back")
+        << QByteArray() << true << true << false << QStringList{} << table << QList<bool>{} << false
+        << QStringList{} << "<old>" << QByteArray()
+        << QStringList{tester, "warning: " + putBack + '\r' + ruvIniKept} << ruvIniKept;
 }
 
-// A Local main save on a server that runs: whatever fails, the server is left
-// running (on the new port, or on its old one with its old firebird.conf), or
-// the box says plainly that it is stopped; the box comes after the last command.
-void TestSaveChecks::localRestartLeavesTheServerRunning() {
+// A Local save, main or attachments, through the window: whatever fails, the
+// server ends on the port every workstation's "ruv.ini" names (the new one only
+// when the test passed and the file was written), or the box says plainly that it
+// is stopped, or that nobody can yet tell, and what to do. Each box comes after
+// the commands it speaks of, and each of its sentences is in the message log.
+void TestSaveChecks::localRestartEndsWhereTheWorkstationsLook() {
+    QFETCH(bool, attachments);
     QFETCH(QByteArray, conf);
-    QFETCH(bool, readOnly);
-    QFETCH(QString, box);
-    const bool setsPort = conf.isNull() || conf.contains("<old>");
+    QFETCH(bool, serving);
+    QFETCH(bool, samePort);
+    QFETCH(QStringList, misbehaviours);
+    const bool noConf = conf == "none";
+    const bool setsPort = conf.isNull() || noConf || conf.contains("<old>");
     if (!setsPort)
         QVERIFY2(!ServerInstallation::listens("3050"), "another server listens on 3050");
     const QString oldPort = setsPort ? ServerInstallation::freePort() : QStringLiteral("3050");
     const QString dll = dir() + "/dll/";
     const QString confFile = dll + "firebird.conf";
-    const QByteArray before = (conf.isNull() ? QByteArray("RemoteServicePort = <old>\r\n") : conf)
-                                  .replace("<old>", oldPort.toLatin1());
+    const QByteArray before =
+        (conf.isNull() || noConf ? QByteArray("RemoteServicePort = <old>\r\n") : conf)
+            .replace("<old>", oldPort.toLatin1());
     m_tool.reset();
     QVERIFY(QFile::remove(dll + "instsvc.exe"));
-    m_tool = std::make_unique<FakeServiceTool>(dir() + "/dll", before, true);
+    m_tool = std::make_unique<FakeServiceTool>(dir() + "/dll", before, serving);
     QVERIFY(m_tool->valid());
-    const QString newPort = ServerInstallation::freePort();
-    const QHash<QString, FakeServiceTool::Failure> failures{
-        {"refuse", FakeServiceTool::Failure::Refuses},
-        {"hang", FakeServiceTool::Failure::Hangs},
-        {"pretend", FakeServiceTool::Failure::Pretends}};
-    QFETCH(QStringList, misbehaviours);
-    for (const QString& failure : misbehaviours) {
-        if (failure == "no tool")
-            QVERIFY(QFile::remove(dll + "instsvc.exe"));
-        else
-            QVERIFY(m_tool->misbehave(failure.section(' ', 0, 0),
-                                      failures.value(failure.section(' ', 1))));
-        if (failure.endsWith("hang"))
-            ServiceRestart::setLimitForTesting(2000);
-    }
-    if (conf.isNull())
-        QVERIFY(QFile::remove(confFile));
-    if (readOnly)
-        QVERIFY(QFile::setPermissions(confFile, QFile::ReadOwner | QFile::ReadGroup));
-    const QByteArray stored = "[RUV]\r\nPORTACON=" + oldPort.toLatin1() + "\r\n";
-    FileBytes::write(dir() + "/ruv.ini", stored);
-    QStringList commandsAtTheBox;
-    m_recorder.onRecord = [&](const QString& kind) {
-        if (kind == QLatin1String("warning"))
-            commandsAtTheBox = m_tool->commands();
-    };
-    bool testerMetTheNewPort = false;
-    m_recorder.onModal = [&](QDialog&) {
-        testerMetTheNewPort = ServerInstallation::listens(newPort);
-        return 1;
-    };
-    openFilled(false);
-    apply({"rLocal=sim", "edPorta=" + newPort});
-
-    save(false);
-
+    const QString newPort = samePort ? oldPort : ServerInstallation::freePort();
     const auto expand = [&](QString text) {
         return text.replace("<old>", oldPort)
             .replace("<new>", newPort)
             .replace("<conf>", confFile)
             .replace("<dll>", dll);
     };
+    std::optional<QTcpServer> otherProgram;
+    if (misbehaviours.removeOne("new port held"))
+        QVERIFY(otherProgram.emplace().listen(QHostAddress::LocalHost, newPort.toUShort()));
+    const QStringList whileTesting = misbehaviours.filter(QRegularExpression("^undo "));
+    for (const QString& misbehaviour : whileTesting)
+        misbehaviours.removeOne(misbehaviour);
+    misbehave(misbehaviours);
+    if (noConf)
+        QVERIFY(QFile::remove(confFile));
+    QFETCH(QList<int>, bounds);
+    if (!bounds.isEmpty())
+        LocalRestart::setBoundsForTesting(RestartSequence::Bounds{bounds[0], bounds[1], bounds[2]});
+    QFETCH(QList<bool>, answers);
+    m_recorder.questionAnswers = answers;
+    QFETCH(bool, keepService);
+    MantemServico = keepService;
+    const QByteArray stored = "[RUV]\r\nPORTACON=" + oldPort.toLatin1() + "\r\n";
+    FileBytes::write(dir() + "/ruv.ini", stored);
+    QStringList seen;
+    QStringList commandsAtTheLastBox;
+    m_recorder.onRecord = [&](const QString& kind) {
+        if (kind == QLatin1String("modal"))
+            return;
+        seen << kind + ": " + m_recorder.entries.last().text;
+        commandsAtTheLastBox = m_tool->commands();
+    };
+    bool testerMetTheNewPort = false;
+    QFETCH(bool, testPasses);
+    m_recorder.onModal = [&](QDialog&) {
+        seen << tester;
+        testerMetTheNewPort = ServerInstallation::listens(newPort);
+        for (const QString& misbehaviour : whileTesting)
+            misbehave({misbehaviour.mid(5)});
+        return testPasses ? 1 : 2;
+    };
+    openFilled(attachments);
+    apply({"rLocal=sim", "edPorta=" + newPort});
+
+    save(attachments);
+    otherProgram.reset();
+
     QTEST(m_tool->commands(), "commands");
     QFETCH(QString, listens);
     QCOMPARE(ServerInstallation::listens(oldPort), listens == "<old>");
-    QCOMPARE(ServerInstallation::listens(newPort), listens == "<new>");
+    if (!samePort)
+        QCOMPARE(ServerInstallation::listens(newPort), listens == "<new>");
     QFETCH(QByteArray, after);
-    if (conf.isNull())
+    if (noConf)
         QVERIFY(!QFile::exists(confFile));
     else
-        QCOMPARE(m_tool->conf(), after.isNull() ? before : expand(after).toLatin1());
-    const QString log = m_screen->ui->Memo5->toPlainText();
-    if (box.isEmpty()) {
-        QCOMPARE(outcome(), tester);
-        QVERIFY(testerMetTheNewPort);
-        QVERIFY(FileBytes::read(dir() + "/ruv.ini")
-                    .contains("\r\nPORTACON=" + newPort.toLatin1() + "\r\n"));
-    } else {
-        QCOMPARE(outcome(), QStringLiteral("warning"));
-        QCOMPARE(m_recorder.texts("warning"), QStringList{expand(box)});
-        QCOMPARE(commandsAtTheBox, m_tool->commands());
+        QCOMPARE(m_tool->conf(),
+                 after.isNull() ? before : after.replace("<new>", newPort.toLatin1()));
+    QFETCH(QStringList, boxes);
+    for (QString& box : boxes)
+        box = expand(box);
+    QCOMPARE(seen, boxes);
+    // The last box came once the last command had ended.
+    if (!m_recorder.texts("warning").isEmpty())
+        QCOMPARE(commandsAtTheLastBox, m_tool->commands());
+    const bool tested = seen.contains(tester);
+    // The tester meets the server on the new port, unless only the file moved.
+    if (tested)
+        QCOMPARE(testerMetTheNewPort, !keepService || samePort);
+    const QByteArray written =
+        (attachments ? "\r\nPORTACON_ANX=" : "\r\nPORTACON=") + newPort.toLatin1() + "\r\n";
+    if (tested && testPasses)
+        QVERIFY(FileBytes::read(dir() + "/ruv.ini").contains(written));
+    else
         QCOMPARE(FileBytes::read(dir() + "/ruv.ini"), stored);
-        QVERIFY2(log.endsWith(expand(box).section('\r', -1)), qPrintable(log));
+    const QStringList log = m_screen->ui->Memo5->toPlainText().split(u'\n');
+    for (const QString& warning : m_recorder.texts("warning")) {
+        for (const QString& sentence : warning.split(u'\r'))
+            QVERIFY2(log.contains(sentence), qPrintable(sentence + "\n" + log.join(u'\n')));
     }
+    QFETCH(QString, lastLine);
+    QVERIFY2(log.last() == expand(lastLine), qPrintable(log.join(u'\n')));
 }
 
 void TestSaveChecks::attachmentsFilePicker_data() {
@@ -835,5 +1052,14 @@ void TestSaveChecks::attachmentsFilePicker() {
     QTEST(m_screen->ui->edtCaminhoANX->text(), "expected");
 }
 
-QTEST_MAIN(TestSaveChecks)
+// The Local restart's own process is this program in its hidden mode, as it is
+// the program's.
+int main(int argc, char* argv[]) {
+    if (RestartWorker::asked(argc, argv))
+        return RestartWorker::run(argc, argv);
+    QApplication application(argc, argv);
+    TestSaveChecks test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savechecks.moc"

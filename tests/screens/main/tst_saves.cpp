@@ -8,6 +8,7 @@
 #include "config/ExecutableFolder.h"
 #include "config/Windows1252.h"
 #include "funcoes/Platform.h"
+#include "rules/RestartWorker.h"
 #include "screens/main/UParvel.h"
 #include "ui/GuardedApplication.h"
 #include "ui_UParvel.h"
@@ -55,6 +56,9 @@ private slots:
     void diskFullLeavesTheFileAsItWas();
     void attachmentsSave_data();
     void attachmentsSave();
+    void connectedClientIsAskedAbout_data();
+    void connectedClientIsAskedAbout();
+    void failedTestPutsTheServerBack();
 
 private:
     QString ini() const { return m_exe->path() + "/ruv.ini"; }
@@ -64,6 +68,8 @@ private:
     // the new port, a shared folder that exists, fields with blanks around them.
     void fillLocal();
     void fillTcpIp();
+    // The port the server has now, and another of the two the tests use.
+    QString otherPort() const { return m_server.port() == m_newPort ? m_port : m_newPort; }
 
     QString m_root; // the installation, "…/Firebird_2_5/"
     ServerInstallation m_server{QString()};
@@ -91,6 +97,7 @@ void TestSaves::init() {
     QVERIFY(m_exe->isValid() && m_share->isValid());
     ExecutableFolder::setForTesting(m_exe->path() + '/');
     m_recorder.clear();
+    m_recorder.questionAnswers.clear();
     m_recorder.onModal = nullptr;
     setDialogs(&m_recorder);
 }
@@ -151,13 +158,16 @@ void TestSaves::firstLocalSaveMovesTheServerAndCreatesTheFile() {
     QVERIFY(!ServerInstallation::listens(m_port));
     const QString log = m_screen->ui->Memo5->toPlainText();
     const QString data = m_root + "data/";
-    QCOMPARE(log.split('\n').mid(0, 4),
+    // Nobody was connected: no question.
+    QCOMPARE(m_recorder.entries.first().kind, QString("modal"));
+    QCOMPARE(log.split('\n').mid(0, 5),
              (QStringList{"Aguarde... Parando o serviço do Firebird...",
                           "O arquivo \"" + m_root +
                               "firebird.conf\" agora tem a linha "
                               "\"RemoteServicePort = " +
                               m_newPort + "\".",
                           "Aguarde... Iniciando o serviço do Firebird...",
+                          "O servidor Firebird está em execução na porta " + m_newPort + ".",
                           "Aguarde... Verificando Usuário..."}));
     QVERIFY2(log.contains("Conectado em LocalHost/" + m_newPort + ':' + data +
                           "SGB_DADOS/RUVDADOS.FDB Tempo: "),
@@ -434,13 +444,13 @@ void TestSaves::attachmentsSave_data() {
     QTest::addColumn<bool>("local");
     QTest::newRow("multi-company") << true << false;
     QTest::newRow("single company") << false << false;
-    QTest::newRow("local, service restarted") << false << true;
+    QTest::newRow("local, the server already on the port") << false << true;
 }
 
 // Section "RUV_ANEXO" in its order, the copy written only with the option on and
 // never deleted, and a main save afterwards leaving the section as it was. A local
-// save restarts the server on the port field's value before the tester opens the
-// database.
+// save finds the server already on the port field's value (the first Local save
+// moved it there) and leaves it running.
 void TestSaves::attachmentsSave() {
     QFETCH(bool, multiCompany);
     QFETCH(bool, local);
@@ -461,12 +471,13 @@ void TestSaves::attachmentsSave() {
 
     QTest::mouseClick(ui.btnSalvarANX, Qt::LeftButton);
 
+    // The attachments tester starts its lines on a cleared log.
     QCOMPARE(ui.Memo5->toPlainText().split('\n').first(),
              QString("Aguarde... Verificando Usuário..."));
     QVERIFY2(ui.Memo5->toPlainText().endsWith("\n\nCONEXÃO ESTABELECIDA COM SUCESSO."),
              qPrintable(ui.Memo5->toPlainText()));
     if (local) {
-        QCOMPARE(m_server.serviceLog().mid(before), (QStringList{"stop 0", "start 0"}));
+        QCOMPARE(m_server.serviceLog().mid(before), QStringList{});
         // Through the service manager and the database on the port just written.
         QVERIFY2(ui.Memo5->toPlainText().contains("Conectado em LocalHost/" + m_newPort + ':' +
                                                   m_root + "data/"),
@@ -500,7 +511,125 @@ void TestSaves::attachmentsSave() {
     QCOMPARE(::section(FileBytes::read(ini()), "RUV_ANEXO"), section);
 }
 
+void TestSaves::connectedClientIsAskedAbout_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("answered Não: nothing stopped") << false;
+    QTest::newRow("answered Sim: disconnected, moved") << true;
+}
+
+// A client of another program attached to the real server (isql), as a
+// workstation is: the save asks before "stop", with the number the server gives.
+void TestSaves::connectedClientIsAskedAbout() {
+    QFETCH(bool, answer);
+    const QString port = m_server.port();
+    const QString moved = otherPort();
+    QProcess client;
+    // A client in a UTF-8 locale, as the server's database path has accents.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    client.setProcessEnvironment(environment);
+    // Its answers line by line, as to a terminal.
+    client.start("stdbuf", {"-oL", "isql-fb", "-user", "SYSDBA", "-password", "brindoval",
+                            "127.0.0.1/" + port + ':' + m_root + "data/SGB_DADOS/RUVDADOS.FDB"});
+    // Each time a new word: its answer, or the client's report of a failed statement.
+    int asked = 0;
+    QByteArray printed;
+    QByteArray failed;
+    const auto answers = [&] {
+        const QByteArray word = "vivo" + QByteArray::number(++asked);
+        failed.clear();
+        client.write("select '" + word + "' from rdb$database;\n");
+        QTest::qWaitFor(
+            [&] {
+                client.waitForReadyRead(100);
+                printed += client.readAllStandardOutput();
+                failed += client.readAllStandardError();
+                return printed.contains(word) || failed.contains("Statement failed");
+            },
+            10000);
+        return printed.contains(word);
+    };
+    QVERIFY2(answers(), failed.constData());
+    const QByteArray conf = m_server.configuration();
+    const QStringList commands = m_server.serviceLog();
+    m_recorder.questionAnswers = {answer};
+    openScreen();
+    fillLocal();
+    m_screen->ui->edPorta->setText(moved);
+
+    QTest::mouseClick(m_screen->ui->BitSalvar, Qt::LeftButton);
+
+    const QStringList questions = m_recorder.texts("question");
+    qInfo("the question: %s", qPrintable(questions.join(" | ")));
+    QCOMPARE(questions,
+             QStringList{"Há 1 conexão aberta no servidor Firebird deste computador (porta " +
+                         port + "), em 1 banco de dados.\rPara mudar a porta para " + moved +
+                         ", o serviço do Firebird será parado, e essa conexão será desconectada: "
+                         "o trabalho que não foi gravado se perde.\rParar o serviço do Firebird "
+                         "agora?"});
+    if (answer) {
+        QCOMPARE(m_server.serviceLog().mid(commands.size()), (QStringList{"stop 0", "start 0"}));
+        QVERIFY(ServerInstallation::listens(moved));
+        QVERIFY(!answers());
+        QVERIFY(FileBytes::read(ini()).contains("\r\nPORTACON=" + moved.toUtf8() + "\r\n"));
+    } else {
+        QCOMPARE(m_server.serviceLog(), commands);
+        QCOMPARE(m_server.configuration(), conf);
+        QVERIFY(ServerInstallation::listens(port));
+        QVERIFY(answers());
+        QCOMPARE(m_recorder.texts("modal"), QStringList{});
+        QVERIFY(!QFile::exists(ini()));
+        QCOMPARE(m_screen->ui->Memo5->toPlainText(),
+                 QString("O serviço do Firebird não foi parado e nada foi alterado: as conexões "
+                         "abertas continuam."));
+    }
+    client.closeWriteChannel();
+    client.kill();
+    client.waitForFinished();
+}
+
+// A TABDEF folder without its database: the test fails on the new port, and the
+// server goes back to the port every workstation's "ruv.ini" still names, its
+// firebird.conf as it was, byte for byte.
+void TestSaves::failedTestPutsTheServerBack() {
+    const QString port = m_server.port();
+    const QString moved = otherPort();
+    const QByteArray conf = m_server.configuration();
+    const QStringList commands = m_server.serviceLog();
+    const QByteArray stored = FileBytes::iniText({"[RUV]", "PORTACON=" + port});
+    FileBytes::write(ini(), stored);
+    openScreen();
+    fillLocal();
+    m_screen->ui->edPorta->setText(moved);
+    m_screen->ui->edPastaLocalTABDEF->setText(m_share->path() + '/');
+
+    QTest::mouseClick(m_screen->ui->BitSalvar, Qt::LeftButton);
+
+    const QStringList boxes = m_recorder.texts("warning");
+    qInfo("the box after the failed test: %s", qPrintable(boxes.join(" | ")));
+    QCOMPARE(boxes, QStringList{"O arquivo \"" + m_root +
+                                "firebird.conf\" voltou a ser como era, "
+                                "com a porta " +
+                                port +
+                                ".\rO servidor Firebird foi iniciado "
+                                "novamente e está em execução na porta " +
+                                port + ".\rO arquivo \"ruv.ini\" não foi alterado."});
+    QCOMPARE(m_server.serviceLog().mid(commands.size()),
+             (QStringList{"stop 0", "start 0", "stop 0", "start 0"}));
+    QCOMPARE(m_server.configuration(), conf);
+    QVERIFY(ServerInstallation::listens(port));
+    QVERIFY(!ServerInstallation::listens(moved));
+    QCOMPARE(FileBytes::read(ini()), stored);
+    const QStringList log = m_screen->ui->Memo5->toPlainText().split('\n');
+    QVERIFY2(log.contains("CONEXÃO FALHOU."), qPrintable(log.join('\n')));
+    QCOMPARE(log.last(), QString("O arquivo \"ruv.ini\" não foi alterado."));
+}
+
+// The Local restart's own process is this program in its hidden mode, as it is
+// the program's.
 int main(int argc, char* argv[]) {
+    if (RestartWorker::asked(argc, argv))
+        return RestartWorker::run(argc, argv);
     GuardedApplication app(argc, argv);
     platform::prepareCharacterHandling();
     TestSaves test;

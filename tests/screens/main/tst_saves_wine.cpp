@@ -10,6 +10,7 @@
 #include "ServerInstallation.h"
 #include "config/ExecutableFolder.h"
 #include "funcoes/Platform.h"
+#include "rules/RestartWorker.h"
 #include "screens/main/UParvel.h"
 #include "ui/GuardedApplication.h"
 #include "ui_UParvel.h"
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -40,16 +42,17 @@ const QString succeeded = QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.");
 const QString failed = QStringLiteral("CONEXÃO FALHOU.");
 
 // Section "RUV" and "PUX" of a main save from the keys typed by these tests:
-// both databases in the installation's data folder on a Linux server, the
-// program's folder as the shared one, the other fields as a new screen has them.
+// both databases in the installation's data folder on a Linux server (the main
+// one in `database` when given), the program's folder as the shared one, the
+// other fields as a new screen has them.
 QStringList mainSections(const QString& server, const QString& library, const QString& libraryName,
-                         const QString& port) {
+                         const QString& port, const QString& database = data) {
     return {"[RUV]",
             "Servidor=" + server,
             "ServidorTabDef=" + server,
             "SO_Servidor=LINUX",
             "SO_ServidorTabDef=LINUX",
-            "Caminho_Base_Dados=" + data,
+            "Caminho_Base_Dados=" + database,
             "Caminho_TabDef=" + data,
             "Caminho_Cidades=",
             "Diretorio_Servidor=" + programFolder,
@@ -84,9 +87,11 @@ private slots:
     void failedTestWritesNothing();
     void heldFileIsWaitedFor_data();
     void heldFileIsWaitedFor();
+    void accentedDataFolderThroughTheWindowsClient();
     void attachmentsSaveWritesItsSection();
     void libraryOfTheOtherArchitectureLeavesTheServiceAlone();
     void localSaveMovesTheServer();
+    void failedTestPutsTheServerBack();
 
 private:
     QString ini() const { return programFolder + "ruv.ini"; }
@@ -267,9 +272,9 @@ void TestSavesWine::failedTestWritesNothing() {
 
 void TestSavesWine::heldFileIsWaitedFor_data() {
     QTest::addColumn<QString>("sharing"); // what the holder lets others do
-    QTest::addColumn<bool>("released");   // 4 s after Alt+C, or never
+    QTest::addColumn<bool>("released");   // during the save, or never
     for (const char* sharing : {"none", "read", "readwrite"}) {
-        QTest::addRow("sharing %s, released 4 s after Alt+C", sharing) << sharing << true;
+        QTest::addRow("sharing %s, released during the save", sharing) << sharing << true;
         QTest::addRow("sharing %s, held for good", sharing) << sharing << false;
     }
 }
@@ -277,7 +282,10 @@ void TestSavesWine::heldFileIsWaitedFor_data() {
 // Another program (hold_file.exe) holds "ruv.ini" from just before Alt+C: a save
 // waits for it, whether the hold keeps out the read that comes first or only the
 // replace, and writes once it lets go; a hold for good ends the save with a box
-// that says the file is in use, and the file stays as it was.
+// that says the file is in use, and the file stays as it was. The holder lets go
+// 300 ms after the tester closes, from the events the save lets through while it
+// waits (the windows keep painting): before the save's last line, which proves
+// that the save was still running, held up, when the file was let go.
 void TestSavesWine::heldFileIsWaitedFor() {
     QFETCH(QString, sharing);
     QFETCH(bool, released);
@@ -295,9 +303,22 @@ void TestSavesWine::heldFileIsWaitedFor() {
         holder.waitForFinished();
     };
     const auto onFailure = qScopeGuard(letGo);
-    holder.start(QStringLiteral(HOLD_FILE), {ini(), released ? "4000" : "forever", sharing});
+    holder.start(QStringLiteral(HOLD_FILE), {ini(), released ? "stdin" : "forever", sharing});
     QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    bool letGoDuringTheSave = false;
+    if (released) {
+        m_recorder.onModal = [&, shown = m_recorder.onModal](QDialog& window) {
+            const int result = shown(window);
+            QTimer::singleShot(300, [&] {
+                holder.write("\n");
+                holder.waitForBytesWritten(10000);
+                letGoDuringTheSave = !saveEnded();
+                m_steps << QStringLiteral("let go %1").arg(m_clock.elapsed());
+            });
+            return result;
+        };
+    }
 
     pressConcluir();
 
@@ -306,20 +327,41 @@ void TestSavesWine::heldFileIsWaitedFor() {
           qPrintable(m_steps.join(", ")), qPrintable(boxes().join(" | ")));
     letGo();
     if (released) {
+        QVERIFY(letGoDuringTheSave);
         QCOMPARE(boxes(), QStringList{});
         QVERIFY(logText().endsWith("\n\n" + succeeded));
         QCOMPARE(FileBytes::read(ini()), FileBytes::iniText(mainSections(
                                              "127.0.0.1", workstationLibrary, "GDS32.DLL", port)));
         return;
     }
-    // Wine's Restart Manager names no holder; Windows' names "hold_file.exe".
-    const QString text =
-        "Não foi possível gravar o arquivo \"" + ini() + "\": o arquivo está em uso por ";
-    QCOMPARE(boxes().size(), 1);
-    QVERIFY2(boxes().first() == text + "outro programa." ||
-                 boxes().first() == text + "hold_file.exe.",
-             qPrintable(boxes().first()));
+    // Wine's Restart Manager names no holder (tst_atomicfile holdersAreNamed shows
+    // the naming).
+    QCOMPARE(boxes(), QStringList{"Não foi possível gravar o arquivo \"" + ini() +
+                                  "\": o arquivo está em uso por outro programa."});
     QCOMPARE(FileBytes::read(ini()), stored);
+}
+
+// Operators' folders often have accents: the main database lies in "Dados do
+// Município" on the server. The program names it to the Windows client in the
+// system's ANSI code page, which the client sends on in UTF-8 (the stand-in does
+// as Firebird 3's Windows client does), and the server opens it.
+void TestSavesWine::accentedDataFolderThroughTheWindowsClient() {
+    const QString port = m_server.port();
+    const QString accented = QStringLiteral(SAVES_ACCENTED_DATA);
+    openScreen();
+    typeFolders(accented);
+    typeTcpIp(port);
+
+    pressConcluir();
+
+    QCOMPARE(boxes(), QStringList{});
+    QVERIFY2(logText().startsWith("Aguarde... Verificando Usuário...\nConectado em 127.0.0.1/" +
+                                  port + ':' + accented + "SGB_DADOS/RUVDADOS.FDB Tempo: "),
+             qPrintable(logText()));
+    QVERIFY(logText().endsWith("\n\n" + succeeded));
+    QCOMPARE(FileBytes::read(ini()),
+             FileBytes::iniText(
+                 mainSections("127.0.0.1", workstationLibrary, "GDS32.DLL", port, accented)));
 }
 
 // Section "RUV_ANEXO" after the sections already in the file, which stay as they
@@ -417,6 +459,9 @@ void TestSavesWine::localSaveMovesTheServer() {
                                   after +
                                   "\".\n"
                                   "Aguarde... Iniciando o serviço do Firebird...\n"
+                                  "O servidor Firebird está em execução na porta " +
+                                  after +
+                                  ".\n"
                                   "Aguarde... Verificando Usuário...\n"
                                   "Conectado em LocalHost/" +
                                   after + ':' + data + "SGB_DADOS/RUVDADOS.FDB Tempo: "),
@@ -426,7 +471,41 @@ void TestSavesWine::localSaveMovesTheServer() {
              FileBytes::iniText(mainSections("", serverLibrary, "fbclient.dll", after)));
 }
 
+// A TABDEF folder without its database: the test fails on the new port, and the
+// server goes back to its old one, its firebird.conf as it was.
+void TestSavesWine::failedTestPutsTheServerBack() {
+    const QString before = m_server.port();
+    const QString after = before == ports[0] ? ports[1] : ports[0];
+    const QStringList commands = m_server.serviceLog();
+    const QByteArray conf = m_server.configuration();
+    openScreen();
+    typeFolders(data);
+    clickTab(ui().tbDEF);
+    type(ui().edPastaLocalTABDEF, data.left(data.lastIndexOf(u'/', -2) + 1));
+    clickTab(ui().tbDirBco);
+    typeLocal(after);
+
+    pressConcluir();
+
+    qInfo("the box after the failed test: %s", qPrintable(boxes().join(" | ")));
+    QCOMPARE(boxes(), QStringList{"O arquivo \"" + serverRoot +
+                                  "firebird.conf\" voltou a ser como era, com a porta " + before +
+                                  ".\rO servidor Firebird foi iniciado novamente e está em "
+                                  "execução na porta " +
+                                  before + ".\rO arquivo \"ruv.ini\" não foi alterado."});
+    QCOMPARE(m_server.serviceLog().mid(commands.size()),
+             (QStringList{"stop 0", "start 0", "stop 0", "start 0"}));
+    QCOMPARE(m_server.configuration(), conf);
+    QVERIFY(ServerInstallation::listens(before));
+    QVERIFY(!ServerInstallation::listens(after));
+    QVERIFY(!QFile::exists(ini()));
+}
+
+// The Local restart's own process is this program in its hidden mode, as it is
+// the program's.
 int main(int argc, char* argv[]) {
+    if (RestartWorker::asked(argc, argv))
+        return RestartWorker::run(argc, argv);
     GuardedApplication app(argc, argv);
     platform::prepareCharacterHandling();
     TestSavesWine test;

@@ -1,5 +1,6 @@
-# Reads the icon back from the built program (-DPROGRAM=, with -DWRESTOOL= and
-# -DICOTOOL= of icoutils): the first icon group, the one Explorer and the taskbar
+# Reads the icon back from a program (-DPROGRAM=: the built one, or one read from
+# the zip by scripts/windows-package-check; with -DWRESTOOL= and -DICOTOOL= of
+# icoutils): the first icon group, the one Explorer and the taskbar
 # show, holds the program's picture at every size Windows asks for.
 execute_process(COMMAND ${WRESTOOL} --list --type=14 ${PROGRAM}
     OUTPUT_VARIABLE groups RESULT_VARIABLE failed)

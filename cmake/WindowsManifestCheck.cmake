@@ -1,4 +1,5 @@
-# Reads the application manifest back from the built program (-DPROGRAM=): it
+# Reads the application manifest back from a program (-DPROGRAM=: the built one,
+# or one read from the zip by scripts/windows-package-check): it
 # asks for the rights of whoever starts the program, which also keeps Windows'
 # file virtualization off, and names the systems it runs on: Windows 10 and 11,
 # one identifier for both, as Qt 6 runs on nothing older.
