@@ -60,7 +60,9 @@ HANDLE proverOf(DWORD parent) {
         if (entry.th32ParentProcessID == parent &&
             QString::fromWCharArray(entry.szExeFile)
                     .compare("parvel-prova.exe", Qt::CaseInsensitive) == 0)
-            prover = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+            prover =
+                ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                              FALSE, entry.th32ProcessID);
     }
     ::CloseHandle(snapshot);
     return prover;
@@ -193,8 +195,6 @@ void TestLibraryProof::proverInheritsNoHandleOfTheProgram() {
 // library's start-up code: the prover ends with it, though no one is left to kill
 // it at its bound.
 void TestLibraryProof::proverEndsWithTheProgram() {
-    const HANDLE hanging = ::CreateEventW(nullptr, TRUE, FALSE, L"parvel-stand-in-hangs");
-    QVERIFY(hanging);
     std::wstring line = QStringLiteral("\"%1\" \"%2\"")
                             .arg(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
                                                           "/prove_library.exe"),
@@ -203,8 +203,13 @@ void TestLibraryProof::proverEndsWithTheProgram() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION program{};
-    QVERIFY(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                             nullptr, nullptr, &startup, &program));
+    QVERIFY(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
+                             CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                             &program));
+    // The library signals it once its start-up hangs (client_stand_in.cpp).
+    const HANDLE hanging =
+        ::CreateEventW(nullptr, TRUE, FALSE,
+                       (L"parvel-stand-in-hangs-" + std::to_wstring(program.dwProcessId)).c_str());
     HANDLE prover = nullptr;
     const auto release = qScopeGuard([&] {
         ::TerminateProcess(program.hProcess, 1);
@@ -215,6 +220,8 @@ void TestLibraryProof::proverEndsWithTheProgram() {
             ::CloseHandle(prover);
         }
     });
+    QVERIFY(hanging);
+    ::ResumeThread(program.hThread);
     QCOMPARE(::WaitForSingleObject(hanging, 10000), DWORD(WAIT_OBJECT_0));
     prover = proverOf(program.dwProcessId);
     QVERIFY(prover);

@@ -8,7 +8,10 @@
 #ifdef _WIN32
 #include <cwchar>
 #include <iterator>
+#include <string>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 #else
 #include <unistd.h>
 #endif
@@ -53,9 +56,21 @@ __attribute__((constructor)) static void onLoad() {
 #elif defined(STAND_IN_HANGS_ON_LOAD)
 __attribute__((constructor)) static void onLoad() {
 #ifdef _WIN32
-    // A test that waits for the hang to begin names this event.
-    if (const HANDLE hanging = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, L"parvel-stand-in-hangs"))
-        ::SetEvent(hanging);
+    // A test that waits for the hang to begin names an event after the program
+    // that started this process.
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (bool more = ::Process32FirstW(snapshot, &entry); more;
+         more = ::Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID != ::GetCurrentProcessId())
+            continue;
+        const std::wstring name =
+            L"parvel-stand-in-hangs-" + std::to_wstring(entry.th32ParentProcessID);
+        if (const HANDLE hanging = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()))
+            ::SetEvent(hanging);
+    }
+    ::CloseHandle(snapshot);
     for (;;)
         ::Sleep(INFINITE);
 #else

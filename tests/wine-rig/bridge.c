@@ -134,8 +134,8 @@ ISC_STATUS WINAPI isc_attach_database(ISC_STATUS* status, LONG name_length, cons
     char marked[1002];
     const int size = name_length > 0 ? (int)name_length : (int)strlen(name);
     const int wide_size = MultiByteToWideChar(CP_ACP, 0, name, size, wide, 1024);
-    const int utf8_size = WideCharToMultiByte(CP_UTF8, 0, wide, wide_size, utf8, sizeof utf8, NULL,
-                                              NULL);
+    const int utf8_size =
+        WideCharToMultiByte(CP_UTF8, 0, wide, wide_size, utf8, sizeof utf8, NULL, NULL);
     memcpy(marked, dpb, (size_t)dpb_length);
     marked[dpb_length] = dpb_utf8_filename;
     marked[dpb_length + 1] = 0;

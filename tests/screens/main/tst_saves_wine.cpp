@@ -285,8 +285,9 @@ void TestSavesWine::heldFileIsWaitedFor_data() {
 // replace, and writes once it lets go; a hold for good ends the save with a box
 // that says the file is in use, and the file stays as it was. The holder lets go
 // 300 ms after the tester closes, from the events the save lets through while it
-// waits (the windows keep painting): before the save's last line, which proves
-// that the save was still running, held up, when the file was let go.
+// waits (the windows keep painting), and the save must not have returned by then:
+// it was still running, held up, when the file was let go. (The log's last line
+// comes before the write, so it cannot tell.)
 void TestSavesWine::heldFileIsWaitedFor() {
     QFETCH(QString, sharing);
     QFETCH(bool, released);
@@ -301,13 +302,16 @@ void TestSavesWine::heldFileIsWaitedFor() {
     std::optional<FileHolder> holder(std::in_place, QStringLiteral(HOLD_FILE), ini(),
                                      released ? "stdin" : "forever", sharing);
     QVERIFY(holder->held());
-    // Gone with the test, fired or not.
+    // Gone with the test, fired or not. The save is the button's first handler:
+    // one connected now runs once the save has returned.
     QTimer letGo;
     letGo.setSingleShot(true);
+    bool saveReturned = false;
     bool letGoDuringTheSave = false;
+    connect(ui().BitSalvar, &QAbstractButton::clicked, &letGo, [&] { saveReturned = true; });
     connect(&letGo, &QTimer::timeout, &letGo, [&] {
         holder->letGo();
-        letGoDuringTheSave = !saveEnded();
+        letGoDuringTheSave = !saveReturned;
         m_steps << QStringLiteral("let go %1").arg(m_clock.elapsed());
     });
     if (released) {
