@@ -99,6 +99,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
     set(CPACK_PACKAGE_FILE_NAME parvel-${PROJECT_VERSION}-win64)
 endif()
+# CPack's own module changes CPACK_PACKAGE_FILE_NAME for the source package: the
+# tests take the zip's name from here.
+set(PARVEL_PACKAGE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME}.zip)
 # No folder of its own: unpacked into the RUV folder, parvel.exe lands beside the
 # "ruv.ini" it edits.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -148,6 +148,10 @@ bool LocalRestart::restart() {
         m_pastaDll, m_rewrite->newPort(), boundsForTesting.value_or(RestartSequence::Bounds()));
     if (outcome && outcome->moved) {
         m_moved = Moved::Server;
+        // A stopped server started on the port it had: where every workstation
+        // looks already, so nothing is ever put back.
+        if (!m_rewrite->moves())
+            keep();
         return true;
     }
     if (outcome)

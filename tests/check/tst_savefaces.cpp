@@ -622,8 +622,9 @@ void TestSaveFaces::connectedClientDecidedByTheOption() {
     QCOMPARE(FileBytes::read(scriptIni()), before);
 }
 
+// The Local restart's own process is this program in its hidden mode, as it is
+// the program's.
 int main(int argc, char* argv[]) {
-    // The window's Local restart runs in a process of its own: this program again.
     if (RestartWorker::asked(argc, argv))
         return RestartWorker::run(argc, argv);
     GuardedApplication app(argc, argv);

@@ -1,11 +1,11 @@
 #include "FileBytes.h"
+#include "FileHolder.h"
 #include "config/AtomicFile.h"
 #include "config/WindowsFileCalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -103,30 +103,12 @@ public:
 // How long the store waits for a file another program holds (AtomicFile_windows.cpp).
 constexpr qint64 heldForMs = 5000;
 
-// hold_file.exe (built beside this test) holding a file open, sharing it as asked,
-// for good or until it is told to let go.
-class Holder {
+// hold_file.exe, built beside this test, holding a file.
+class Holder : public FileHolder {
 public:
-    Holder(const QString& file, const QString& time, const QString& sharing) {
-        m_process.start(QCoreApplication::applicationDirPath() + "/hold_file.exe",
-                        {file, time, sharing});
-        m_held = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "held";
-    }
-    ~Holder() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool held() const { return m_held; }
-    qint64 processId() const { return m_process.processId(); }
-    // For a holder started with "stdin".
-    void letGo() {
-        m_process.write("\n");
-        m_process.waitForBytesWritten(10000);
-    }
-
-private:
-    QProcess m_process;
-    bool m_held = false;
+    Holder(const QString& file, const QString& time, const QString& sharing)
+        : FileHolder(QCoreApplication::applicationDirPath() + "/hold_file.exe", file, time,
+                     sharing) {}
 };
 
 // The Restart Manager's list as Windows gives it: the holder test's processes,
@@ -338,12 +320,16 @@ void TestAtomicFile::heldFileIsWaitedFor() {
     FileBytes::write(ini(), kOld);
     std::optional<Holder> holder(std::in_place, ini(), holdFor, sharing);
     QVERIFY(holder->held());
+    // Gone with the row: a row whose step did not wait leaves it unfired.
+    QTimer release;
+    release.setSingleShot(true);
     bool released = false;
+    connect(&release, &QTimer::timeout, &release, [&] {
+        holder->letGo();
+        released = true;
+    });
     if (holdFor == "stdin")
-        QTimer::singleShot(300, [&] {
-            holder->letGo();
-            released = true;
-        });
+        release.start(300);
 
     QElapsedTimer clock;
     clock.start();
@@ -370,7 +356,10 @@ void TestAtomicFile::heldFileIsWaitedFor() {
     }
     // Wine's Restart Manager names no holder (holdersAreNamed shows the naming).
     QCOMPARE(why.reasonText(), "o arquivo está em uso por outro programa");
-    QVERIFY2(elapsed >= heldForMs && elapsed < 2 * heldForMs, qPrintable(QString::number(elapsed)));
+    // The store counts its wait in GetTickCount64's ticks (10 to 16 ms on Windows),
+    // this test in the performance counter's: 4999 ms was measured here once.
+    QVERIFY2(elapsed >= heldForMs - 16 && elapsed < 2 * heldForMs,
+             qPrintable(QString::number(elapsed)));
     // The holder lets go before the file is read: it may share nothing meanwhile.
     holder.reset();
     QCOMPARE(FileBytes::read(ini()), kOld);

@@ -808,6 +808,10 @@ void TestSaveChecks::localRestartEndsWhereTheWorkstationsLook_data() {
         << QByteArray() << false << false << false << QStringList{} << table << QList<bool>{}
         << false << QStringList{"start", "stop", "start"} << "<old>" << QByteArray()
         << QStringList{tester, back} << ruvIniKept;
+    main("service already stopped, port unchanged, the test failed: left running")
+        << QByteArray() << false << false << true << QStringList{} << table << QList<bool>{}
+        << false << QStringList{"start"} << "<old>" << QByteArray() << QStringList{tester}
+        << "CONEXÃO FALHOU.";
     main("stop fails")
         << QByteArray() << true << false << false << QStringList{"stop refuse"} << table
         << QList<bool>{true} << true << QStringList{"stop"} << "<old>" << QByteArray()

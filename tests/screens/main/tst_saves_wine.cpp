@@ -5,6 +5,7 @@
 // wine_saves_installation). The program lies in a folder with an accent and a
 // space; the files it writes are compared to the byte.
 #include "FileBytes.h"
+#include "FileHolder.h"
 #include "RecordingDialogService.h"
 #include "ScreenOperator.h"
 #include "ServerInstallation.h"
@@ -21,11 +22,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -297,25 +298,22 @@ void TestSavesWine::heldFileIsWaitedFor() {
     openScreen();
     typeFolders(data);
     typeTcpIp(port);
-    QProcess holder;
-    const auto letGo = [&] {
-        holder.kill();
-        holder.waitForFinished();
-    };
-    const auto onFailure = qScopeGuard(letGo);
-    holder.start(QStringLiteral(HOLD_FILE), {ini(), released ? "stdin" : "forever", sharing});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    std::optional<FileHolder> holder(std::in_place, QStringLiteral(HOLD_FILE), ini(),
+                                     released ? "stdin" : "forever", sharing);
+    QVERIFY(holder->held());
+    // Gone with the test, fired or not.
+    QTimer letGo;
+    letGo.setSingleShot(true);
     bool letGoDuringTheSave = false;
+    connect(&letGo, &QTimer::timeout, &letGo, [&] {
+        holder->letGo();
+        letGoDuringTheSave = !saveEnded();
+        m_steps << QStringLiteral("let go %1").arg(m_clock.elapsed());
+    });
     if (released) {
-        m_recorder.onModal = [&, shown = m_recorder.onModal](QDialog& window) {
+        m_recorder.onModal = [&letGo, shown = m_recorder.onModal](QDialog& window) {
             const int result = shown(window);
-            QTimer::singleShot(300, [&] {
-                holder.write("\n");
-                holder.waitForBytesWritten(10000);
-                letGoDuringTheSave = !saveEnded();
-                m_steps << QStringLiteral("let go %1").arg(m_clock.elapsed());
-            });
+            letGo.start(300);
             return result;
         };
     }
@@ -325,7 +323,7 @@ void TestSavesWine::heldFileIsWaitedFor() {
     const qint64 ended = QDateTime::currentMSecsSinceEpoch() - m_pressedAt;
     qInfo("sharing %s: save ended %lld ms after Alt+C (%s); boxes %s", qPrintable(sharing), ended,
           qPrintable(m_steps.join(", ")), qPrintable(boxes().join(" | ")));
-    letGo();
+    holder.reset();
     if (released) {
         QVERIFY(letGoDuringTheSave);
         QCOMPARE(boxes(), QStringList{});
