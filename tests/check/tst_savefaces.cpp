@@ -4,6 +4,7 @@
 // of "ruv.ini" and "ruv.dat". Against a real Firebird server laid out as an
 // installation (fixture "saves_installation"), whose service tool the Local
 // row's restart drives. The failure rows run the program alone.
+#include "AttachedClient.h"
 #include "FileBytes.h"
 #include "RecordingDialogService.h"
 #include "ScreenOperator.h"
@@ -94,6 +95,8 @@ private slots:
     void failuresWriteNothing_data();
     void failuresWriteNothing();
     void refusedWriteLeavesTheFileWhole();
+    void connectedClientDecidedByTheOption_data();
+    void connectedClientDecidedByTheOption();
 
 private:
     QString windowIni() const { return m_window->path() + "/ruv.ini"; }
@@ -561,6 +564,62 @@ void TestSaveFaces::refusedWriteLeavesTheFileWhole() {
     const QJsonObject report = QJsonDocument::fromJson(json.output).object();
     QCOMPARE(report["written"].toBool(true), false);
     QCOMPARE(report["result"].toString(), "falha");
+}
+
+void TestSaveFaces::connectedClientDecidedByTheOption_data() {
+    QTest::addColumn<bool>("disconnect"); // --disconnect-users given
+    QTest::newRow("without the option: nothing stopped, nothing written") << false;
+    QTest::newRow("with the option: disconnected, moved, written") << true;
+}
+
+// A workstation attached to this machine's server: the restart's question is
+// printed with the number of connections, and answered by the option.
+void TestSaveFaces::connectedClientDecidedByTheOption() {
+    QFETCH(bool, disconnect);
+    const QString port = m_server.port();
+    const QByteArray before =
+        startFile({"[RUV]", "Servidor=", "SO_Servidor=LINUX", "Caminho_Base_Dados={DATA}",
+                   "Caminho_Tabdef={DATA}", "Diretorio_Servidor={SHARE}",
+                   "CaminhoDLLCON={ROOT}bin/", "PORTACON={PORT}"},
+                  false);
+    FileBytes::write(scriptIni(), before);
+    AttachedClient client("127.0.0.1/" + port + ':' + m_root + "data/SGB_DADOS/RUVDADOS.FDB");
+    QByteArray failed;
+    QVERIFY2(client.answers(&failed), failed.constData());
+    const QStringList commands = m_server.serviceLog();
+    const QByteArray conf = m_server.configuration();
+    QStringList arguments{"--ini", scriptIni(), "--set", "PORTACON=" + m_newPort};
+    if (disconnect)
+        arguments << "--disconnect-users";
+
+    const Run run = runSave(arguments);
+
+    const QString question =
+        "Há 1 conexão aberta no servidor Firebird deste computador (porta " + port +
+        "), em 1 banco de dados. Para mudar a porta para " + m_newPort +
+        ", o serviço do Firebird será parado, e essa conexão será desconectada: o trabalho que "
+        "não foi gravado se perde. Parar o serviço do Firebird agora?";
+    QVERIFY2(run.lines.size() > 1, run.output.constData());
+    QCOMPARE(run.lines.mid(0, 2),
+             (QStringList{question, disconnect ? "Resposta: Sim (--disconnect-users)."
+                                               : "Resposta: Não (sem --disconnect-users)."}));
+    if (disconnect) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(m_server.serviceLog().mid(commands.size()), (QStringList{"stop 0", "start 0"}));
+        QCOMPARE(m_server.port(), m_newPort);
+        QVERIFY(!client.answers());
+        QVERIFY(
+            FileBytes::read(scriptIni()).contains("\r\nPORTACON=" + m_newPort.toUtf8() + "\r\n"));
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.lines.mid(2), (QStringList{"O serviço do Firebird não foi parado e nada foi "
+                                            "alterado: as conexões abertas continuam.",
+                                            "NADA FOI GRAVADO."}));
+    QCOMPARE(m_server.serviceLog(), commands);
+    QCOMPARE(m_server.configuration(), conf);
+    QVERIFY(client.answers());
+    QCOMPARE(FileBytes::read(scriptIni()), before);
 }
 
 // The Local restart's own process is this program in its hidden mode, as it is

@@ -1,6 +1,7 @@
 // The main save and the attachments save against a real Firebird server laid out
 // as an installation (fixture "saves_installation"): the saves stop it, move it
 // to another port, start it again and prove the settings before writing a byte.
+#include "AttachedClient.h"
 #include "FileBytes.h"
 #include "RecordingDialogService.h"
 #include "ServerInstallation.h"
@@ -523,33 +524,9 @@ void TestSaves::connectedClientIsAskedAbout() {
     QFETCH(bool, answer);
     const QString port = m_server.port();
     const QString moved = otherPort();
-    QProcess client;
-    // A client in a UTF-8 locale, as the server's database path has accents.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    client.setProcessEnvironment(environment);
-    // Its answers line by line, as to a terminal.
-    client.start("stdbuf", {"-oL", "isql-fb", "-user", "SYSDBA", "-password", "brindoval",
-                            "127.0.0.1/" + port + ':' + m_root + "data/SGB_DADOS/RUVDADOS.FDB"});
-    // Each time a new word: its answer, or the client's report of a failed statement.
-    int asked = 0;
-    QByteArray printed;
+    AttachedClient client("127.0.0.1/" + port + ':' + m_root + "data/SGB_DADOS/RUVDADOS.FDB");
     QByteArray failed;
-    const auto answers = [&] {
-        const QByteArray word = "vivo" + QByteArray::number(++asked);
-        failed.clear();
-        client.write("select '" + word + "' from rdb$database;\n");
-        QTest::qWaitFor(
-            [&] {
-                client.waitForReadyRead(100);
-                printed += client.readAllStandardOutput();
-                failed += client.readAllStandardError();
-                return printed.contains(word) || failed.contains("Statement failed");
-            },
-            10000);
-        return printed.contains(word);
-    };
-    QVERIFY2(answers(), failed.constData());
+    QVERIFY2(client.answers(&failed), failed.constData());
     const QByteArray conf = m_server.configuration();
     const QStringList commands = m_server.serviceLog();
     m_recorder.questionAnswers = {answer};
@@ -570,22 +547,19 @@ void TestSaves::connectedClientIsAskedAbout() {
     if (answer) {
         QCOMPARE(m_server.serviceLog().mid(commands.size()), (QStringList{"stop 0", "start 0"}));
         QVERIFY(ServerInstallation::listens(moved));
-        QVERIFY(!answers());
+        QVERIFY(!client.answers());
         QVERIFY(FileBytes::read(ini()).contains("\r\nPORTACON=" + moved.toUtf8() + "\r\n"));
     } else {
         QCOMPARE(m_server.serviceLog(), commands);
         QCOMPARE(m_server.configuration(), conf);
         QVERIFY(ServerInstallation::listens(port));
-        QVERIFY(answers());
+        QVERIFY(client.answers());
         QCOMPARE(m_recorder.texts("modal"), QStringList{});
         QVERIFY(!QFile::exists(ini()));
         QCOMPARE(m_screen->ui->Memo5->toPlainText(),
                  QString("O serviço do Firebird não foi parado e nada foi alterado: as conexões "
                          "abertas continuam."));
     }
-    client.closeWriteChannel();
-    client.kill();
-    client.waitForFinished();
 }
 
 // A TABDEF folder without its database: the test fails on the new port, and the
