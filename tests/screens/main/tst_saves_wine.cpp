@@ -307,7 +307,9 @@ void TestSavesWine::heldFileIsWaitedFor() {
     bool letGoDuringTheSave = false;
     connect(&letGo, &QTimer::timeout, &letGo, [&] {
         holder->letGo();
-        letGoDuringTheSave = !saveEnded();
+        // The log's success line comes before the write; a written save then
+        // disables "Concluir", a refused one shows a box.
+        letGoDuringTheSave = ui().BitSalvar->isEnabled() && boxes().isEmpty();
         m_steps << QStringLiteral("let go %1").arg(m_clock.elapsed());
     });
     if (released) {
