@@ -2,15 +2,12 @@
 
 #include "check/ConsoleDialogs.h"
 #include "check/LoadedConfiguration.h"
+#include "probes/ConnectionTexts.h"
 #include "rules/SaveChecks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
-const QString ConfigurationCheck::textoConectou =
-    QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.");
-const QString ConfigurationCheck::textoFalhou = QStringLiteral("CONEXÃO FALHOU.");
 
 namespace {
 
@@ -45,7 +42,7 @@ ConfigurationCheck::Resultado ConfigurationCheck::run(const QString& ini, const 
         return resultado;
     const bool provou = prova(*configuracao, resultado, escreve);
     resultado.status = provou ? Provada : Falhou;
-    resultado.resumo = provou ? textoConectou : textoFalhou;
+    resultado.resumo = ConnectionTexts::linhaResultado(provou);
     return resultado;
 }
 

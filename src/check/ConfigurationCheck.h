@@ -38,9 +38,6 @@ public:
     // The main and the TABDEF database of the settings, as the tester reaches them.
     static ConnectionParameters principal(const SaveSettings& s);
 
-    static const QString textoConectou;
-    static const QString textoFalhou;
-
 private:
     // The save's checks of `campos` as a step of the report (a failure's line goes
     // to `escreve`); false when one failed.

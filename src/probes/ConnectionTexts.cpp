@@ -49,6 +49,11 @@ QStringList ConnectionTexts::linhasFalha(const QString& conexao) {
     return {QStringLiteral("Conexão Falhou."), "Não conseguiu conectar em " + conexao};
 }
 
+QString ConnectionTexts::linhaResultado(bool conectou) {
+    return conectou ? QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.")
+                    : QStringLiteral("CONEXÃO FALHOU.");
+}
+
 QString ConnectionTexts::linhaMotivo(const QString& texto) {
     QStringList partes;
     for (const QString& parte :

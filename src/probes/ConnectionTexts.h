@@ -32,6 +32,9 @@ public:
     // "Motivo: " and why a step failed, on one line: the messages of the client
     // library (one per line as it gives them) or of the program, joined by " - ".
     static QString linhaMotivo(const QString& texto);
+    // The line that closes a connection test in the message log and the check's
+    // summary.
+    static QString linhaResultado(bool conectou);
     // Whole elapsed seconds, at least two digits: "03", "75".
     static QString segundos(qint64 milissegundos);
 

@@ -2,6 +2,7 @@
 
 #include "config/ProfileFile.h"
 #include "funcoes/AppError.h"
+#include "probes/ConnectionTexts.h"
 #include "rules/LocalRestart.h"
 #include "rules/SaveTable.h"
 
@@ -94,8 +95,7 @@ private:
         m_face.mostraRegistro();
         const bool conectou = m_face.testa(m_s);
         m_face.registra(QString());
-        m_face.registra(conectou ? QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.")
-                                 : QStringLiteral("CONEXÃO FALHOU."));
+        m_face.registra(ConnectionTexts::linhaResultado(conectou));
         return conectou;
     }
 

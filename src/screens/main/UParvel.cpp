@@ -10,6 +10,7 @@
 #include "funcoes/Platform.h"
 #include "funcoes/funcoes.h"
 #include "probes/AddressPingCheck.h"
+#include "probes/ConnectionTexts.h"
 #include "probes/IntegrationProbe.h"
 #include "probes/UConecta.h"
 #include "rules/LocalRestart.h"
@@ -675,8 +676,7 @@ void TFParvel::btnSalvarANXClick() {
     const SaveSettings settings = configuracao();
     const bool conectou = testaConexao(settings, true);
     registra(QString());
-    registra(conectou ? QStringLiteral("CONEXÃO ESTABELECIDA COM SUCESSO.")
-                      : QStringLiteral("CONEXÃO FALHOU."));
+    registra(ConnectionTexts::linhaResultado(conectou));
     if (!conectou) {
         if (reinicio)
             reinicio->undo();
