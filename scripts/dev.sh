@@ -92,7 +92,20 @@ run_suite() {
     (cd "$folder" && ctest --output-on-failure --no-tests=error -j "$(nproc)" \
         --output-log "$folder/ctest-console.log") || status=$?
     list_skipped "$folder"
+    list_failures "$folder"
     return "$status"
+}
+
+# QtTest's failed rows ("FAIL!  : Class::function(row) ...") with the lines that
+# follow them (actual, expected, location), so that a failure in a long suite is
+# read from the end of the output without the build folder.
+list_failures() {
+    local folder="$1" failures
+    failures="$(awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+        /^FAIL!  : / { print name ": " $0; left = 4; next }
+        left > 0 && /^(   |QDEBUG|QWARN)/ { print "    " $0; left--; next }
+        { left = 0 }' "$folder/Testing/Temporary/LastTest.log" 2>/dev/null || true)"
+    [[ -z $failures ]] || { step "failed rows ($folder)"; printf '%s\n' "$failures"; }
 }
 
 # CTest's own skips (a skip return code, a disabled test) from its summary, and
