@@ -45,6 +45,8 @@ private slots:
     void boxes();
     void modalResults_data();
     void modalResults();
+    void questionAnswers_data();
+    void questionAnswers();
     void folderPicker_data();
     void folderPicker();
     void folderPickerCancelled();
@@ -142,6 +144,40 @@ void TestDialogServices::modalResults() {
     QDialog window;
     whenModalShows([&](QWidget*) { window.done(closedWith); });
     QTEST(m_service.execModal(window), "result");
+}
+
+void TestDialogServices::questionAnswers_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Enter takes the default, Não")
+        << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("Esc is Não") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+    QTest::newRow("Alt+S is Sim") << int(Qt::Key_S) << int(Qt::AltModifier) << true;
+}
+
+// A question that can cut others off: only Sim, chosen, goes on; a hurried Enter
+// or Esc is Não.
+void TestDialogServices::questionAnswers() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QWidget screen;
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+
+    QStringList buttons;
+    whenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        for (const QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    });
+    const bool answer = m_service.questionBox(QStringLiteral("Parar o serviço do Firebird agora?"));
+
+    QTEST(answer, "answer");
+    QCOMPARE(buttons, QStringList({"&Sim", "&Não"}));
 }
 
 void TestDialogServices::folderPicker_data() {

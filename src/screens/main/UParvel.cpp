@@ -19,6 +19,10 @@
 #include "screens/alternate/UParvelNovo.h"
 #include "ui/DialogService.h"
 #include "ui/Pictures.h"
+#include "ui_AvisoDllCon.h"
+#include "ui_AvisoMultiEmpresa.h"
+#include "ui_AvisoPastaLocal.h"
+#include "ui_AvisoPastaRede.h"
 #include "ui_UParvel.h"
 
 #include <QApplication>
@@ -51,6 +55,13 @@ const QString estiloAbas = QStringLiteral(
     "QTabBar::tab:selected { font-weight: bold; background: #f6f8fb; "
     "border-bottom-color: #f6f8fb; }"
     "QTabBar::tab:!selected { margin-top: 3px; }");
+
+// A notice page's form, built into its empty page; its picture.
+template <class Form> QLabel* constroiAviso(QWidget* pagina, QLabel* Form::*figura) {
+    Form form;
+    form.setupUi(pagina);
+    return form.*figura;
+}
 
 bool vazio(const QLineEdit* campo) {
     return Vazio(campo->text());
@@ -100,8 +111,26 @@ void TFParvel::showPictures() {
     for (const auto& [button, name] : icons)
         button->setIcon(pictures.icon(file(name)));
     ui->Image1->setPixmap(pictures.pixmap(file("biblioteca")));
-    for (QLabel* label : {ui->Image2, ui->Image3, ui->Image4, ui->Image5})
-        label->setPixmap(pictures.pixmap(file("aviso")));
+}
+
+// The notices of the folder fields are built the first time one shows: their
+// labels, pictures and style sheets were 8% of the instructions run before the
+// window first showed, for pages many sessions never open.
+void TFParvel::mostraAviso(QWidget* pagina) {
+    if (!pagina->layout()) {
+        QLabel* figura = nullptr;
+        if (pagina == ui->tbMultiEmpresa)
+            figura = constroiAviso(pagina, &Ui::AvisoMultiEmpresa::Image2);
+        else if (pagina == ui->tbDLLCon)
+            figura = constroiAviso(pagina, &Ui::AvisoDllCon::Image3);
+        else if (pagina == ui->tbPastaLocal)
+            figura = constroiAviso(pagina, &Ui::AvisoPastaLocal::Image4);
+        else if (pagina == ui->tbPastaRede)
+            figura = constroiAviso(pagina, &Ui::AvisoPastaRede::Image5);
+        if (figura)
+            figura->setPixmap(Pictures().pixmap(QStringLiteral(":/icones/aviso.png")));
+    }
+    ui->pg->setCurrentWidget(pagina);
 }
 
 void TFParvel::connectHandlers() {
@@ -255,7 +284,7 @@ void TFParvel::FormShow() {
         status->clear();
     ui->Memo5->clear();
     Carregado = true;
-    ui->pg->setCurrentWidget(ui->tb00);
+    mostraAviso(ui->tb00);
     ui->btnNovoModelo->setVisible(ProfileFile::fileExists(ConfigFiles::suporteMarker()) ||
                                   ProfileFile::fileExists(ConfigFiles::marlivioMarker()));
 }
@@ -325,11 +354,11 @@ void TFParvel::PGDChange() {
 }
 
 void TFParvel::edDllConEnter() {
-    ui->pg->setCurrentWidget(ui->tbDLLCon);
+    mostraAviso(ui->tbDLLCon);
 }
 
 void TFParvel::edPastaLocalBDEnter() {
-    ui->pg->setCurrentWidget(ui->tbPastaLocal);
+    mostraAviso(ui->tbPastaLocal);
 }
 
 void TFParvel::edPastaLocalBDExit() {
@@ -341,7 +370,7 @@ void TFParvel::edPastaLocalBDExit() {
 }
 
 void TFParvel::edPastaLocalTABDEFEnter() {
-    ui->pg->setCurrentWidget(ui->tbPastaLocal);
+    mostraAviso(ui->tbPastaLocal);
 }
 
 void TFParvel::edPastaLocalTABDEFExit() {
@@ -351,11 +380,11 @@ void TFParvel::edPastaLocalTABDEFExit() {
 }
 
 void TFParvel::edPastaRedeEnter() {
-    ui->pg->setCurrentWidget(ui->tbPastaRede);
+    mostraAviso(ui->tbPastaRede);
 }
 
 void TFParvel::edPastaCidadesEnter() {
-    ui->pg->setCurrentWidget(ui->tbMultiEmpresa);
+    mostraAviso(ui->tbMultiEmpresa);
 }
 
 // The attachments folder is taken as typed; the attachments save checks it.
@@ -434,7 +463,7 @@ void TFParvel::BitBtn2Click() {
 }
 
 void TFParvel::BitPadraoClick() {
-    ui->pg->setCurrentWidget(ui->tbMultiEmpresa);
+    mostraAviso(ui->tbMultiEmpresa);
     ui->PGD->setCurrentWidget(ui->tbDirBco);
     ui->chPux->setChecked(false);
     ui->chRenome->setChecked(false);
@@ -458,7 +487,7 @@ void TFParvel::BitPadraoClick() {
 }
 
 void TFParvel::chRenomeClick() {
-    ui->pg->setCurrentWidget(ui->tbMultiEmpresa);
+    mostraAviso(ui->tbMultiEmpresa);
     MostraCidades();
 }
 
@@ -519,7 +548,7 @@ void TFParvel::recusa(const SaveChecks::Falha& falha) {
     if (lugar.campo)
         lugar.campo->setFocus(Qt::OtherFocusReason);
     if (falha.campo == Campo::Cidades)
-        ui->pg->setCurrentWidget(ui->tbPastaRede);
+        mostraAviso(ui->tbPastaRede);
 }
 
 void TFParvel::completaCidades(const QString& pasta) {
@@ -527,7 +556,7 @@ void TFParvel::completaCidades(const QString& pasta) {
 }
 
 void TFParvel::mostraRegistro() {
-    ui->pg->setCurrentWidget(ui->tbConexao);
+    mostraAviso(ui->tbConexao);
 }
 
 void TFParvel::registra(const QString& linha) {

@@ -101,6 +101,8 @@ private:
     };
 
     void showPictures();
+    // Makes `pagina` the notice area's page.
+    void mostraAviso(QWidget* pagina);
     void connectHandlers();
     void bindFocus(QWidget* field, void (TFParvel::*enter)(), void (TFParvel::*exit)());
     bool keyPreview(QObject* watched, const QKeyEvent& key);

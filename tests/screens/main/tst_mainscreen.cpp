@@ -5,9 +5,11 @@
 #include "ui_UParvel.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using Expect = QMap<QString, QString>;
@@ -402,12 +404,18 @@ void TestMainScreen::messageLogShowsTheFocus() {
 void TestMainScreen::noticesOnEnter_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("library") << QByteArray("edDllCon") << "tbDLLCon";
-    QTest::newRow("local database folder") << QByteArray("edPastaLocalBD") << "tbPastaLocal";
-    QTest::newRow("local TABDEF folder") << QByteArray("edPastaLocalTABDEF") << "tbPastaLocal";
-    QTest::newRow("shared folder") << QByteArray("edPastaRede") << "tbPastaRede";
-    QTest::newRow("cities folder") << QByteArray("edPastaCidades") << "tbMultiEmpresa";
-    QTest::newRow("port leaves the notice") << QByteArray("edPorta") << "tb00";
+    QTest::addColumn<QString>("opening"); // of the notice's text; none for the blank page
+    const QString example = QStringLiteral("Ex: WINDOWS (local) - C:\\Quorvane\\RUV7\\");
+    QTest::newRow("library") << QByteArray("edDllCon") << "tbDLLCon"
+                             << "Atenção : Se for um estação a DLL de conexão";
+    QTest::newRow("local database folder")
+        << QByteArray("edPastaLocalBD") << "tbPastaLocal" << example;
+    QTest::newRow("local TABDEF folder")
+        << QByteArray("edPastaLocalTABDEF") << "tbPastaLocal" << example;
+    QTest::newRow("shared folder") << QByteArray("edPastaRede") << "tbPastaRede" << example;
+    QTest::newRow("cities folder") << QByteArray("edPastaCidades") << "tbMultiEmpresa"
+                                   << "Atenção : Se a Opção (Multi-Empresa) for marcada";
+    QTest::newRow("port leaves the notice") << QByteArray("edPorta") << "tb00" << QString();
 }
 
 void TestMainScreen::noticesOnEnter() {
@@ -418,6 +426,17 @@ void TestMainScreen::noticesOnEnter() {
         screen.ui->PGD->setCurrentWidget(screen.ui->tbDEF);
     focusOn(field.constData());
     QTEST(state(screen, "pg"), "notice");
+    // A notice is built the first time it shows: it shows whole, text and picture.
+    QFETCH(QString, opening);
+    if (opening.isEmpty())
+        return;
+    const QList<QLabel*> labels = screen.ui->pg->currentWidget()->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+        return label->isVisible() && label->text().trimmed().startsWith(opening);
+    }));
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->isVisible() && !label->pixmap().isNull();
+    }));
 }
 
 void TestMainScreen::operatingSystemGuessOnExit_data() {
