@@ -15,8 +15,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -202,6 +202,11 @@ class TestCheckWine : public QObject {
         [&] { QVERIFY2(ended, "the prompt did not end within 90 s and was killed"); }();
         m_session = QString::fromUtf8(FileBytes::read(shown)).remove('\r');
         const QStringList output = withAnySeconds(m_session).split('\n');
+        // For a failure's message: how the prompt itself ended.
+        m_session += QStringLiteral("\n[cmd.exe: %1, exit code %2]")
+                         .arg(prompt.error() == QProcess::UnknownError ? QStringLiteral("ran")
+                                                                       : prompt.errorString())
+                         .arg(prompt.exitCode());
         // The prompt is shown once, before "@echo off" is read.
         const qsizetype start =
             std::find_if(output.begin(), output.end(),
