@@ -158,7 +158,9 @@ windows_left_out() {
 # The zip unpacked into a fresh folder and the program opened from there under
 # Wine until its main screen shows; a picture of it goes to
 # $WIN_BUILD/parvel-wine.png. Wine's own font engine draws no text in line edits,
-# so the program is told to use FreeType (a Qt option, not one of the program's).
+# so Qt is told to use FreeType through the prefix's environment (Wine passes no
+# QT_* variable of its own): the program refuses options it does not know, Qt's
+# "-platform" among them.
 windows_package_check() {
     step "the package under Wine"
     local unpacked zip
@@ -172,8 +174,9 @@ windows_package_check() {
     # Typed as "parvel", the prompt finds the console twin parvel.com first.
     echo "parvel --version, typed at a console in the unpacked folder:"
     (cd "$unpacked" && env "${wine_env[@]}" WINEPATH= wine cmd.exe /c parvel --version)
-    env "${wine_env[@]}" WINEPATH= wine "$unpacked"/parvel.exe \
-        -platform windows:fontengine=freetype &
+    env "${wine_env[@]}" wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ \
+        /d windows:fontengine=freetype /f >/dev/null
+    env "${wine_env[@]}" WINEPATH= wine "$unpacked"/parvel.exe &
     local app=$!
     if timeout 60 xdotool search --sync --onlyvisible --name 'Configura' >/dev/null; then
         sleep 3
