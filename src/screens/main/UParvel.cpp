@@ -56,6 +56,11 @@ const QString estiloAbas = QStringLiteral(
     "border-bottom-color: #f6f8fb; }"
     "QTabBar::tab:!selected { margin-top: 3px; }");
 
+// The screen's picture `name` among the program's resources.
+QString arquivoDaFigura(const char* nome) {
+    return QStringLiteral(":/icones/%1.png").arg(QLatin1String(nome));
+}
+
 // A notice page's form, built into its empty page; its picture.
 template <class Form> QLabel* constroiAviso(QWidget* pagina, QLabel* Form::*figura) {
     Form form;
@@ -93,10 +98,7 @@ TFParvel::~TFParvel() = default;
 // files, which loads every picture plugin first (see Pictures).
 void TFParvel::showPictures() {
     Pictures pictures;
-    const auto file = [](const char* name) {
-        return QStringLiteral(":/icones/%1.png").arg(QLatin1String(name));
-    };
-    setWindowIcon(pictures.icon(file("banco")));
+    setWindowIcon(pictures.icon(arquivoDaFigura("banco")));
     const std::pair<QAbstractButton*, const char*> icons[] = {
         {ui->rLocal, "computador"},   {ui->rTCPIP, "rede"},
         {ui->rbWinBD, "janelas"},     {ui->rbLinuxBD, "terminal"},
@@ -109,8 +111,8 @@ void TFParvel::showPictures() {
         {ui->BitSalvar, "concluir"},  {ui->BitSair, "sair"},
     };
     for (const auto& [button, name] : icons)
-        button->setIcon(pictures.icon(file(name)));
-    ui->Image1->setPixmap(pictures.pixmap(file("biblioteca")));
+        button->setIcon(pictures.icon(arquivoDaFigura(name)));
+    ui->Image1->setPixmap(pictures.pixmap(arquivoDaFigura("biblioteca")));
 }
 
 // The notices of the folder fields are built the first time one shows: their
@@ -128,7 +130,7 @@ void TFParvel::mostraAviso(QWidget* pagina) {
         else if (pagina == ui->tbPastaRede)
             figura = constroiAviso(pagina, &Ui::AvisoPastaRede::Image5);
         if (figura)
-            figura->setPixmap(Pictures().pixmap(QStringLiteral(":/icones/aviso.png")));
+            figura->setPixmap(Pictures().pixmap(arquivoDaFigura("aviso")));
     }
     ui->pg->setCurrentWidget(pagina);
 }
