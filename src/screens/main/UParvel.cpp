@@ -56,7 +56,7 @@ const QString estiloAbas = QStringLiteral(
     "border-bottom-color: #f6f8fb; }"
     "QTabBar::tab:!selected { margin-top: 3px; }");
 
-// The screen's picture `name` among the program's resources.
+// The screen's picture `nome` among the program's resources.
 QString arquivoDaFigura(const char* nome) {
     return QStringLiteral(":/icones/%1.png").arg(QLatin1String(nome));
 }
